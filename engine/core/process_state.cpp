@@ -1,0 +1,40 @@
+#include "engine/core/process_state.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Hook {
+    std::string name;
+    std::function<void()> reset;
+};
+
+std::vector<Hook>& Hooks() {
+    static std::vector<Hook> hooks;
+    return hooks;
+}
+
+}  // namespace
+
+void AddProcessStateReset(std::string name, std::function<void()> reset) {
+    auto& hooks = Hooks();
+    // One hook per name: state that is created again after a reset must not register twice.
+    auto found = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.name == name; });
+    if (found != hooks.end()) {
+        found->reset = std::move(reset);
+        return;
+    }
+    hooks.push_back(Hook{std::move(name), std::move(reset)});
+}
+
+void ResetProcessState() {
+    auto& hooks = Hooks();
+    // Newest first: later modules sit on earlier ones (a scene on the object registry).
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+        if (it->reset) it->reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// Process-wide state (registries, singletons, static hubs) must be resettable between tests.
+// Every module that owns such state registers a reset hook the first time the state is created
+// (never from a static initialiser, which the linker drops from static libraries), and
+// ResetProcessState runs them all, newest first.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+void AddProcessStateReset(std::string name, std::function<void()> reset);
+void ResetProcessState();
+
+}  // namespace engine
