@@ -1,8 +1,8 @@
 # One library per folder: every .cpp below DIR is a source, every *_test.cpp goes into one test
-# binary named <name>_test that CTest runs. A folder with no sources yet is an interface library,
+# binary named <name>_test that CTest runs. EXCLUDE names files (by file name) built elsewhere. A folder with no sources yet is an interface library,
 # so folders can be filled in any order without touching this file.
 function(lab_module name)
-  cmake_parse_arguments(M "" "DIR" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "DIR" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   if(M_DIR)
     set(root ${CMAKE_CURRENT_SOURCE_DIR}/${M_DIR})
   else()
@@ -12,6 +12,10 @@ function(lab_module name)
   set(srcs)
   set(tests)
   foreach(f ${all})
+    get_filename_component(fname ${f} NAME)
+    if(fname IN_LIST M_EXCLUDE)
+      continue()
+    endif()
     if(f MATCHES "_test\\.cpp$")
       list(APPEND tests ${f})
     else()
