@@ -1,0 +1,267 @@
+#include "engine/serial/json_model.h"
+
+#include <cmath>
+
+namespace engine {
+
+JsonParseError::JsonParseError(std::string reason, std::string path)
+    : _reason(std::move(reason)), _path(std::move(path)) {
+    Rebuild();
+}
+
+void JsonParseError::PrependMember(std::string_view name) {
+    std::string step(name);
+    if (!_path.empty() && _path.front() != '[') step += '.';
+    _path = step + _path;
+    Rebuild();
+}
+
+void JsonParseError::PrependIndex(std::size_t index) {
+    std::string step = "[" + std::to_string(index) + "]";
+    if (!_path.empty() && _path.front() != '[') step += '.';
+    _path = step + _path;
+    Rebuild();
+}
+
+void JsonParseError::Rebuild() {
+    _what = _path.empty() ? "JSON parse error: " + _reason : "JSON parse error at " + _path + ": " + _reason;
+}
+
+namespace json_detail {
+
+namespace {
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Quote(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, kShown)) + "...\"";
+}
+
+template <class N>
+bool ParseWhole(std::string_view text, N& number) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+const Json* FindMember(const Json& object, std::string_view name) {
+    if (!object.is_object()) return nullptr;
+    const Json* caseless = nullptr;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == name) return &it.value();
+        if (caseless == nullptr && EqualsIgnoreAsciiCase(key, name)) caseless = &it.value();
+    }
+    return caseless;
+}
+
+std::string_view KindName(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::string:
+            return "text";
+        case Json::value_t::boolean:
+            return "a bool";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::null:
+            return "null";
+        default:
+            return "a binary value";
+    }
+}
+
+void ThrowMismatch(std::string_view expected, const Json& got) {
+    throw JsonParseError("expected " + std::string(expected) + ", got " + std::string(KindName(got)));
+}
+
+bool ReadBool(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (EqualsIgnoreAsciiCase(text, "true")) return true;
+        if (EqualsIgnoreAsciiCase(text, "false")) return false;
+        throw JsonParseError(Quote(text) + " is not a bool");
+    }
+    ThrowMismatch("a bool", value);
+}
+
+std::int64_t ReadSigned(const Json& value, std::int64_t min, std::int64_t max) {
+    auto outOfRange = [&]() -> JsonParseError { return JsonParseError(value.dump() + " is out of range"); };
+    switch (value.type()) {
+        case Json::value_t::number_integer: {
+            auto n = value.get<std::int64_t>();
+            if (n < min || n > max) throw outOfRange();
+            return n;
+        }
+        case Json::value_t::number_unsigned: {
+            auto n = value.get<std::uint64_t>();
+            if (n > static_cast<std::uint64_t>(max)) throw outOfRange();
+            return static_cast<std::int64_t>(n);
+        }
+        case Json::value_t::number_float: {
+            double d = value.get<double>();
+            if (!std::isfinite(d) || d != std::trunc(d))
+                throw JsonParseError(value.dump() + " is not an integer");
+            // 2^63 is exact as a double; every double below it converts without overflow.
+            if (d < static_cast<double>(min) || d >= 9223372036854775808.0 || d > static_cast<double>(max)) {
+                throw outOfRange();
+            }
+            return static_cast<std::int64_t>(d);
+        }
+        case Json::value_t::string: {
+            const auto& text = value.get_ref<const std::string&>();
+            std::int64_t n = 0;
+            if (!ParseWhole(text, n)) throw JsonParseError(Quote(text) + " is not an integer");
+            if (n < min || n > max) throw outOfRange();
+            return n;
+        }
+        default:
+            ThrowMismatch("an integer", value);
+    }
+}
+
+std::uint64_t ReadUnsigned(const Json& value, std::uint64_t max) {
+    auto outOfRange = [&]() -> JsonParseError { return JsonParseError(value.dump() + " is out of range"); };
+    switch (value.type()) {
+        case Json::value_t::number_integer: {
+            auto n = value.get<std::int64_t>();
+            if (n < 0 || static_cast<std::uint64_t>(n) > max) throw outOfRange();
+            return static_cast<std::uint64_t>(n);
+        }
+        case Json::value_t::number_unsigned: {
+            auto n = value.get<std::uint64_t>();
+            if (n > max) throw outOfRange();
+            return n;
+        }
+        case Json::value_t::number_float: {
+            double d = value.get<double>();
+            if (!std::isfinite(d) || d != std::trunc(d))
+                throw JsonParseError(value.dump() + " is not an integer");
+            if (d < 0 || d >= 18446744073709551616.0 || d > static_cast<double>(max)) throw outOfRange();
+            return static_cast<std::uint64_t>(d);
+        }
+        case Json::value_t::string: {
+            const auto& text = value.get_ref<const std::string&>();
+            std::uint64_t n = 0;
+            if (!ParseWhole(text, n)) throw JsonParseError(Quote(text) + " is not an integer");
+            if (n > max) throw outOfRange();
+            return n;
+        }
+        default:
+            ThrowMismatch("an integer", value);
+    }
+}
+
+double ReadDouble(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        double d = 0;
+        if (!ParseWhole(text, d) || !std::isfinite(d)) throw JsonParseError(Quote(text) + " is not a number");
+        return d;
+    }
+    ThrowMismatch("a number", value);
+}
+
+std::string ReadText(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::string:
+            return value.get<std::string>();
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return value.dump();
+        default:
+            ThrowMismatch("text", value);
+    }
+}
+
+Json FloatToJson(float value) {
+    if (!std::isfinite(value)) return nullptr;
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double shortest = value;
+    if (ec == std::errc()) std::from_chars(buffer, end, shortest);
+    return shortest;
+}
+
+void ReadDescribed(const std::vector<FieldInfo>& fields, const Json& j, void* object,
+                   JsonReadContext& context) {
+    if (!j.is_object()) ThrowMismatch("an object", j);
+    if (context.rejectUnknownMembers) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (const FieldInfo& field : fields) {
+                if (EqualsIgnoreAsciiCase(field.name, it.key())) {
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) throw JsonParseError("unknown field", it.key());
+        }
+    }
+    for (const FieldInfo& field : fields) {
+        const Json* member = FindMember(j, field.name);
+        if (member == nullptr) continue;
+        AtMember(field.name, [&] { field.read(object, *member, context); });
+    }
+}
+
+void WriteDescribed(const std::vector<FieldInfo>& fields, const void* object, Json& out) {
+    out = Json::object();
+    for (const FieldInfo& field : fields) {
+        if (!field.write) continue;
+        Json value;
+        field.write(object, value);
+        out[field.name] = std::move(value);
+    }
+}
+
+void CopyDescribed(const std::vector<FieldInfo>& fields, const void* source, void* target) {
+    for (const FieldInfo& field : fields) field.copy(source, target);
+}
+
+void RemapDescribed(const std::vector<FieldInfo>& fields, void* object, const RefRemap& remap) {
+    for (const FieldInfo& field : fields) {
+        if (field.remap) field.remap(object, remap);
+    }
+}
+
+}  // namespace json_detail
+
+Json JsonModel::ParseText(std::string_view text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        throw JsonParseError(std::string("not valid JSON (") + error.what() + ")");
+    }
+}
+
+std::string JsonModel::Dump(const Json& json) {
+    return json.dump();
+}
+
+}  // namespace engine
