@@ -1,0 +1,11 @@
+#include "standin/app_routes.h"
+
+#include "standin/infrastructure_routes.h"
+
+namespace standin {
+
+void RegisterAppRoutes(StandInServer& server) {
+    RegisterInfrastructureRoutes(server);
+}
+
+}  // namespace standin
