@@ -1,0 +1,232 @@
+#include "engine/math/quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegToRad = kPi / 180.0;
+constexpr double kRadToDeg = 180.0 / kPi;
+// Quaternions closer than this (|dot|) are the same rotation for Angle and ==.
+constexpr float kSameRotationDot = 0.999999f;
+
+glm::quat ToGlm(Quaternion q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
+Quaternion FromGlm(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+// Maps degrees to [0, 360); float rounding of a tiny negative angle would otherwise give 360.
+float WrapDegrees(double degrees) {
+    double a = std::fmod(degrees, 360.0);
+    if (a < 0.0) a += 360.0;
+    float f = static_cast<float>(a);
+    if (f >= 360.0f) f = 0.0f;
+    return f;
+}
+
+// Quaternion of the orthonormal basis with columns (xAxis, yAxis, zAxis).
+Quaternion FromBasis(Vector3 xAxis, Vector3 yAxis, Vector3 zAxis) {
+    const double m00 = xAxis.x, m01 = yAxis.x, m02 = zAxis.x;
+    const double m10 = xAxis.y, m11 = yAxis.y, m12 = zAxis.y;
+    const double m20 = xAxis.z, m21 = yAxis.z, m22 = zAxis.z;
+    const double trace = m00 + m11 + m22;
+    double qx, qy, qz, qw;
+    if (trace > 0.0) {
+        const double s = std::sqrt(trace + 1.0) * 2.0;
+        qw = 0.25 * s;
+        qx = (m21 - m12) / s;
+        qy = (m02 - m20) / s;
+        qz = (m10 - m01) / s;
+    } else if (m00 > m11 && m00 > m22) {
+        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
+        qw = (m21 - m12) / s;
+        qx = 0.25 * s;
+        qy = (m01 + m10) / s;
+        qz = (m02 + m20) / s;
+    } else if (m11 > m22) {
+        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
+        qw = (m02 - m20) / s;
+        qx = (m01 + m10) / s;
+        qy = 0.25 * s;
+        qz = (m12 + m21) / s;
+    } else {
+        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
+        qw = (m10 - m01) / s;
+        qx = (m02 + m20) / s;
+        qy = (m12 + m21) / s;
+        qz = 0.25 * s;
+    }
+    return Quaternion::Normalize(
+        {static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz), static_cast<float>(qw)});
+}
+
+Vector3 AnyPerpendicular(Vector3 n) {
+    const Vector3 axis = std::fabs(n.x) < 0.9f ? Vector3::right() : Vector3::up();
+    return Vector3::Cross(n, axis).normalized();
+}
+
+}  // namespace
+
+Quaternion Quaternion::Euler(float x, float y, float z) {
+    const double hx = x * kDegToRad * 0.5;
+    const double hy = y * kDegToRad * 0.5;
+    const double hz = z * kDegToRad * 0.5;
+    const double cx = std::cos(hx), sx = std::sin(hx);
+    const double cy = std::cos(hy), sy = std::sin(hy);
+    const double cz = std::cos(hz), sz = std::sin(hz);
+    // qy * qx * qz expanded with qx = (sx,0,0,cx), qy = (0,sy,0,cy), qz = (0,0,sz,cz).
+    return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
+            static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
+}
+
+Vector3 Quaternion::eulerAngles() const {
+    double qx = x, qy = y, qz = z, qw = w;
+    const double n = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
+    if (n == 0.0) return Vector3::zero();
+    qx /= n, qy /= n, qz /= n, qw /= n;
+    const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+    const double r02 = 2.0 * (qx * qz + qw * qy);
+    const double r10 = 2.0 * (qx * qy + qw * qz);
+    const double r11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double r12 = 2.0 * (qy * qz - qw * qx);
+    const double r20 = 2.0 * (qx * qz - qw * qy);
+    const double r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    double ex, ey, ez;
+    if (std::fabs(r12) >= 0.999999) {
+        ex = r12 < 0.0 ? kPi / 2.0 : -kPi / 2.0;
+        ey = std::atan2(-r20, r00);
+        ez = 0.0;
+    } else {
+        ex = std::asin(-r12);
+        ey = std::atan2(r02, r22);
+        ez = std::atan2(r10, r11);
+    }
+    return {WrapDegrees(ex * kRadToDeg), WrapDegrees(ey * kRadToDeg), WrapDegrees(ez * kRadToDeg)};
+}
+
+Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
+    const double length =
+        std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
+    if (length < 1e-12) return identity();
+    const double half = angle * kDegToRad * 0.5;
+    const double s = std::sin(half) / length;
+    return {static_cast<float>(axis.x * s), static_cast<float>(axis.y * s), static_cast<float>(axis.z * s),
+            static_cast<float>(std::cos(half))};
+}
+
+void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
+    Quaternion q = Normalize(*this);
+    if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
+    const double s = std::sqrt(std::max(0.0, 1.0 - double(q.w) * q.w));
+    if (s < 1e-7) {
+        angle = 0.0f;
+        axis = Vector3::right();
+        return;
+    }
+    angle = static_cast<float>(2.0 * std::acos(std::min(1.0, double(q.w))) * kRadToDeg);
+    axis = {static_cast<float>(q.x / s), static_cast<float>(q.y / s), static_cast<float>(q.z / s)};
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
+    const Vector3 zAxis = forward.normalized();
+    if (zAxis == Vector3::zero()) return identity();
+    Vector3 xAxis = Vector3::Cross(upwards, zAxis);
+    if (xAxis.magnitude() <= 1e-6f) return FromToRotation(Vector3::forward(), zAxis);
+    xAxis = xAxis.normalized();
+    const Vector3 yAxis = Vector3::Cross(zAxis, xAxis);
+    return FromBasis(xAxis, yAxis, zAxis);
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+    const Vector3 a = from.normalized();
+    const Vector3 b = to.normalized();
+    if (a == Vector3::zero() || b == Vector3::zero()) return identity();
+    const float d = std::clamp(Vector3::Dot(a, b), -1.0f, 1.0f);
+    if (d >= 1.0f - 1e-7f) return identity();
+    if (d <= -1.0f + 1e-6f) {
+        const Vector3 axis = AnyPerpendicular(a);
+        return {axis.x, axis.y, axis.z, 0.0f};
+    }
+    const Vector3 c = Vector3::Cross(a, b);
+    return Normalize({c.x, c.y, c.z, 1.0f + d});
+}
+
+float Quaternion::Angle(Quaternion a, Quaternion b) {
+    const float d = std::fabs(Dot(a, b));
+    if (d > kSameRotationDot) return 0.0f;
+    return static_cast<float>(2.0 * std::acos(std::min(d, 1.0f)) * kRadToDeg);
+}
+
+Quaternion Quaternion::Inverse(Quaternion q) {
+    const float n = Dot(q, q);
+    if (n == 0.0f) return identity();
+    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+}
+
+Quaternion Quaternion::Normalize(Quaternion q) {
+    const float n = std::sqrt(Dot(q, q));
+    if (n < 1e-7f) return identity();
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
+
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+    a = Normalize(a);
+    b = Normalize(b);
+    double d = Dot(a, b);
+    if (d < 0.0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    if (d > 0.9995) return LerpUnclamped(a, b, t);
+    const double theta = std::acos(std::min(d, 1.0));
+    const double s = std::sin(theta);
+    const double wa = std::sin((1.0 - t) * theta) / s;
+    const double wb = std::sin(t * theta) / s;
+    return Normalize({static_cast<float>(wa * a.x + wb * b.x), static_cast<float>(wa * a.y + wb * b.y),
+                      static_cast<float>(wa * a.z + wb * b.z), static_cast<float>(wa * a.w + wb * b.w)});
+}
+
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
+    return LerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
+
+Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
+    if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+    return Normalize(
+        {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+}
+
+Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
+    const float angle = Angle(from, to);
+    if (angle == 0.0f) return to;
+    return SlerpUnclamped(from, to, std::min(1.0f, maxDegreesDelta / angle));
+}
+
+Quaternion& Quaternion::operator*=(Quaternion o) {
+    return *this = *this * o;
+}
+
+Quaternion operator*(Quaternion a, Quaternion b) {
+    return FromGlm(ToGlm(a) * ToGlm(b));
+}
+
+Vector3 operator*(Quaternion q, Vector3 v) {
+    const glm::vec3 r = ToGlm(q) * glm::vec3(v.x, v.y, v.z);
+    return {r.x, r.y, r.z};
+}
+
+bool operator==(Quaternion a, Quaternion b) {
+    return std::fabs(Quaternion::Dot(a, b)) > kSameRotationDot;
+}
+
+}  // namespace engine
