@@ -76,6 +76,7 @@ class JsonParseError : public std::exception {
 };
 
 class RefRemap;
+class DataAsset;
 
 // State of one read. Documents derive from it to resolve references; plain models use it as is.
 class JsonReadContext {
@@ -83,6 +84,10 @@ class JsonReadContext {
     virtual ~JsonReadContext() = default;
     // Documents treat an unknown member as an authoring fault; server bodies may carry members we do not use.
     bool rejectUnknownMembers = false;
+
+    // The asset at `path`, loaded once for the process (AssetDatabase). Throws JsonParseError when there is
+    // no such asset or it cannot be loaded, so the error carries the path of the member that named it.
+    virtual std::shared_ptr<DataAsset> LoadAsset(const std::string& path);
 };
 
 // One settable member of a type, type-erased so the type registry can hold fields of any type.
@@ -425,10 +430,17 @@ struct JsonCodec<std::optional<V>> {
     }
 };
 
+// Data assets carry this marker: they are referred to by path and shared, never read or copied by value
+// (their codec sits in data_asset.h).
+template <class V>
+concept SharedAssetType = requires {
+    typename V::SharedAssetMarker;
+};
+
 // A nested model that may be null. Reading always builds a fresh object, so a model shared elsewhere is
 // never changed behind its holders' backs; copying copies the nested model too.
-template <DescribedModel V>
-struct JsonCodec<std::shared_ptr<V>> {
+template <class V>
+requires(DescribedModel<V> && !SharedAssetType<V>) struct JsonCodec<std::shared_ptr<V>> {
     static void Read(const Json& j, std::shared_ptr<V>& v, JsonReadContext& context) {
         if (j.is_null()) {
             v.reset();

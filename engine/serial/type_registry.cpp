@@ -1,0 +1,76 @@
+#include "engine/serial/type_registry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/core/process_state.h"
+
+namespace engine {
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    const FieldInfo* caseless = nullptr;
+    for (const FieldInfo& field : fields) {
+        if (field.name == fieldName) return &field;
+        if (caseless == nullptr && json_detail::EqualsIgnoreAsciiCase(field.name, fieldName))
+            caseless = &field;
+    }
+    return caseless;
+}
+
+TypeRegistry& TypeRegistry::Get() {
+    static TypeRegistry registry;
+    AddProcessStateReset("engine.serial.TypeRegistry", [] { registry.Clear(); });
+    return registry;
+}
+
+const TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+    auto byName = _byName.find(info->name);
+    if (byName != _byName.end()) {
+        if (byName->second->type == info->type) return *byName->second;
+        throw std::logic_error("type name \"" + info->name + "\" is already registered for " +
+                               NameOf(byName->second->type));
+    }
+    auto byType = _byType.find(info->type);
+    if (byType != _byType.end()) {
+        throw std::logic_error(NameOf(info->type) + " is already registered as \"" + byType->second->name +
+                               "\", not \"" + info->name + "\"");
+    }
+    const TypeInfo* stored = info.get();
+    _types.push_back(std::move(info));
+    _byName.emplace(stored->name, stored);
+    _byType.emplace(stored->type, stored);
+    return *stored;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto found = _byName.find(std::string(name));
+    return found == _byName.end() ? nullptr : found->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto found = _byType.find(type);
+    return found == _byType.end() ? nullptr : found->second;
+}
+
+std::string TypeRegistry::NameOf(std::type_index type) const {
+    if (const TypeInfo* info = Find(type)) return info->name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled != nullptr) ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+void TypeRegistry::Clear() {
+    _byName.clear();
+    _byType.clear();
+    _types.clear();
+}
+
+void RegisterSerialTypes(TypeRegistry& registry) {
+    registry.RegisterAsset<TextAsset>("TextAsset");
+}
+
+}  // namespace engine
