@@ -97,13 +97,16 @@ Vector3 Quaternion::eulerAngles() const {
     const double r12 = 2.0 * (qy * qz - qw * qx);
     const double r20 = 2.0 * (qx * qz - qw * qy);
     const double r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    // cos(x) from the terms that keep their precision near the pole; asin(-r12) there would lose half
+    // the digits (1 - r12 is quadratic in the distance to the pole), and this is the same angle.
+    const double cosX = std::sqrt(r02 * r02 + r22 * r22);
     double ex, ey, ez;
-    if (std::fabs(r12) >= 0.999999) {
+    if (cosX < 1e-5) {
         ex = r12 < 0.0 ? kPi / 2.0 : -kPi / 2.0;
         ey = std::atan2(-r20, r00);
         ez = 0.0;
     } else {
-        ex = std::asin(-r12);
+        ex = std::atan2(-r12, cosX);
         ey = std::atan2(r02, r22);
         ez = std::atan2(r10, r11);
     }
