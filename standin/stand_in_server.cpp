@@ -447,6 +447,24 @@ void StandInServer::DropConnection(const httplib::Request& request) {
     ShutdownConnections(_port, request.remote_port);
 }
 
+void StandInServer::SetBody(httplib::Response& response, std::string body, const std::string& contentType,
+                            Pacing pacing) {
+    if (pacing.chunkBytes == 0 || body.size() <= pacing.chunkBytes) {
+        response.set_content(body, contentType);
+        return;
+    }
+    auto shared = std::make_shared<std::string>(std::move(body));
+    response.set_content_provider(
+        shared->size(), contentType,
+        [this, shared, pacing](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            std::size_t count = std::min(pacing.chunkBytes, shared->size() - offset);
+            if (!sink.write(shared->data() + offset, count)) return false;
+            // A stopping server ends the body early instead of pacing on.
+            if (offset + count < shared->size()) return WaitFor(pacing.pause);
+            return true;
+        });
+}
+
 void StandInServer::Serve(const httplib::Request& request, httplib::Response& response) {
     RecordedRequest record;
     record.method = request.method;
@@ -481,7 +499,7 @@ void StandInServer::Serve(const httplib::Request& request, httplib::Response& re
         if (script->status) {
             response.status = *script->status;
             for (const auto& [name, value] : script->headers.Items()) response.set_header(name, value);
-            response.set_content(script->body, script->contentType);
+            SetBody(response, script->body, script->contentType, script->pacing);
             return;
         }
     }
@@ -493,7 +511,7 @@ void StandInServer::Answer(const httplib::Request& request, httplib::Response& r
     auto deliver = [&] {
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers.Items()) response.set_header(name, value);
-        response.set_content(reply.body, reply.contentType);
+        SetBody(response, std::move(reply.body), reply.contentType, reply.pacing);
     };
 
     RouteRequest routed;

@@ -96,12 +96,20 @@ struct RouteRequest {
     std::multimap<std::string, std::string, std::less<>> queryParams;
 };
 
+// A body sent in chunks with a pause after each, so a client's progress can be watched (and a
+// download aborted half-way). The Content-Length is exact from the start.
+struct Pacing {
+    std::size_t chunkBytes = 0;  // 0: all at once
+    std::chrono::milliseconds pause{0};
+};
+
 // What a route handler answers. Defaults to 200 with an empty JSON object.
 struct RouteReply {
     int status = 200;
     std::string body = "{}";
     std::string contentType = "application/json; charset=utf-8";
     HeaderList headers;
+    Pacing pacing;
 
     void SetJson(const nlohmann::json& value, int statusCode = 200);
     void SetBytes(std::string bytes, std::string mediaType, int statusCode = 200);
@@ -133,6 +141,7 @@ struct ScriptedReply {
     std::string contentType = "application/json; charset=utf-8";
     HeaderList headers;
     std::chrono::milliseconds delay{0};
+    Pacing pacing;
     int times = -1;  // how many requests it answers; -1 until cleared
 
     static ScriptedReply Json(int status, const nlohmann::json& body);
@@ -146,6 +155,10 @@ struct ScriptedReply {
     }
     ScriptedReply& After(std::chrono::milliseconds wait) {
         delay = wait;
+        return *this;
+    }
+    ScriptedReply& Paced(std::size_t chunkBytes, std::chrono::milliseconds pause) {
+        pacing = {chunkBytes, pause};
         return *this;
     }
 };
@@ -228,6 +241,8 @@ class StandInServer {
     // False when the server began to stop while waiting.
     bool WaitFor(std::chrono::milliseconds delay);
     void DropConnection(const httplib::Request& request);
+    void SetBody(httplib::Response& response, std::string body, const std::string& contentType,
+                 Pacing pacing);
 
     Options _options;
     std::unique_ptr<StandInStore> _store;

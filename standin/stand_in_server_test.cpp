@@ -203,6 +203,28 @@ TEST_F(StandInServerTest, ScriptedRepliesReplaceTheRouteAndRunOut) {
     EXPECT_EQ(server.RequestsTo("/health").size(), 4u) << "scripted requests are recorded too";
 }
 
+TEST_F(StandInServerTest, PacedBodiesArriveWholeAndTakeTheirTime) {
+    std::string body(1000, 'x');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    server.Get("/bundle",
+               [&](const RouteRequest&, RouteReply& reply) {
+                   reply.SetBytes(body, "application/octet-stream");
+                   reply.pacing = {100, 10ms};
+               },
+               {.access = Access::Public});
+    server.Script("GET", "/scripted",
+                  ScriptedReply::Bytes(200, body, "application/octet-stream").Paced(250, 10ms));
+
+    for (const char* path : {"/bundle", "/scripted"}) {
+        auto start = std::chrono::steady_clock::now();
+        auto reply = Client().Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->body, body) << path;
+        EXPECT_EQ(reply->get_header_value("Content-Length"), "1000") << path;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms) << path;
+    }
+}
+
 TEST_F(StandInServerTest, DelayOnlyScriptDelaysThenTheRouteAnswers) {
     server.Script("GET", "/health", ScriptedReply::Delay(150ms));
     auto start = std::chrono::steady_clock::now();
