@@ -261,6 +261,8 @@ Task<void> WhenAllStates(std::vector<std::shared_ptr<TaskStateBase>> states);
 template <class T>
 class [[nodiscard]] Task : public detail::TaskBase<T> {
     static_assert(!std::is_reference_v<T>, "Task<T&> is not supported: return a pointer or a shared_ptr");
+    static_assert(std::is_copy_constructible_v<T>,
+                  "every awaiter receives a copy of the result: use a shared_ptr for a move-only value");
 
   public:
     using promise_type = detail::TaskPromise<T>;
