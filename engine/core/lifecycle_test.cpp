@@ -1,0 +1,298 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Writes one line per callback: "<label>.<callback>".
+class Probe : public Component {
+  public:
+    explicit Probe(std::string label) : label(std::move(label)) {}
+    std::string label;
+
+  private:
+    void Note(const char* what) { Journal().push_back(label + "." + what); }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationQuit() override { Note("OnApplicationQuit"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Journal().clear(); }
+    std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
+    Runtime& runtime = Runtime::Get();
+};
+
+TEST_F(LifecycleTest, SmallSceneAcrossASceneLoadAndQuit) {
+    SceneManager::RegisterScene("First", [](Scene& scene) {
+        GameObject& a = scene.CreateObject("A");
+        a.AddComponent<Probe>("a");
+        GameObject& b = GameObject::Create("B", a);
+        b.AddComponent<Probe>("b");
+    });
+    SceneManager::RegisterScene("Second",
+                                [](Scene& scene) { scene.CreateObject("C").AddComponent<Probe>("c"); });
+    SceneManager::sceneLoaded().Add([](Scene& scene) { Journal().push_back("loaded " + scene.name()); });
+
+    // One fixed step per frame.
+    const float dt = Time::fixedDeltaTime();
+    ASSERT_TRUE(SceneManager::LoadScene("First"));
+    runtime.Step(dt);
+    runtime.Step(dt);
+    runtime.Step(dt);
+    SceneManager::LoadScene("Second");
+    runtime.Step(dt);
+    runtime.Step(dt);
+    runtime.Quit();
+
+    EXPECT_THAT(Take(), ElementsAreArray<std::string>({
+                            // frame 1 ends with the load: creation and enable of all, then the event
+                            "a.Awake",
+                            "a.OnEnable",
+                            "b.Awake",
+                            "b.OnEnable",
+                            "loaded First",
+                            // frame 2: the fixed step comes before Start, so it skips the new ones
+                            "a.Start",
+                            "b.Start",
+                            "a.Update",
+                            "b.Update",
+                            "a.LateUpdate",
+                            "b.LateUpdate",
+                            // frame 3
+                            "a.FixedUpdate",
+                            "b.FixedUpdate",
+                            "a.Update",
+                            "b.Update",
+                            "a.LateUpdate",
+                            "b.LateUpdate",
+                            // frame 4 ends with the next load: the old scene is torn down first
+                            "a.FixedUpdate",
+                            "b.FixedUpdate",
+                            "a.Update",
+                            "b.Update",
+                            "a.LateUpdate",
+                            "b.LateUpdate",
+                            "a.OnDisable",
+                            "b.OnDisable",
+                            "a.OnDestroy",
+                            "b.OnDestroy",
+                            "c.Awake",
+                            "c.OnEnable",
+                            "loaded Second",
+                            // frame 5
+                            "c.Start",
+                            "c.Update",
+                            "c.LateUpdate",
+                            // quit: quit callbacks, then teardown
+                            "c.OnApplicationQuit",
+                            "c.OnDisable",
+                            "c.OnDestroy",
+                        }));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Second");
+    EXPECT_TRUE(runtime.hasQuit());
+}
+
+// A listener subscribed in OnEnable must be in place when any Start of the loaded scene runs,
+// whatever the order of the objects.
+class Broadcaster : public Component {
+  public:
+    // Outlives the scene, as the app's static hubs do.
+    static inline MulticastDelegate<>* channel = new MulticastDelegate<>();
+    void Start() override { channel->Invoke(); }
+};
+class Listener : public Component {
+  public:
+    int heard = 0;
+    void OnEnable() override {
+        token = Broadcaster::channel->Add([this] { ++heard; });
+    }
+    void OnDisable() override { Broadcaster::channel->Remove(token); }
+    DelegateToken token;
+};
+
+TEST_F(LifecycleTest, StartRunsAfterEveryEnableOfTheObjectsPresentAtLoad) {
+    Listener* listener = nullptr;
+    SceneManager::RegisterScene("S", [&](Scene& scene) {
+        scene.CreateObject("first").AddComponent<Broadcaster>();
+        listener = &scene.CreateObject("second").AddComponent<Listener>();
+    });
+    SceneManager::LoadScene("S");
+    runtime.Step();
+    EXPECT_EQ(listener->heard, 0);
+    runtime.Step();
+    EXPECT_EQ(listener->heard, 1);
+}
+
+TEST_F(LifecycleTest, AddComponentOnAnActiveObjectRunsCreationAndEnableAtOnceAndStartAtStepFive) {
+    GameObject& o = GameObject::Create("o");
+    o.AddComponent<Probe>("p");
+    EXPECT_THAT(Take(), ElementsAre("p.Awake", "p.OnEnable"));
+    runtime.Step(0.01f);
+    EXPECT_THAT(Take(), ElementsAre("p.Start", "p.Update", "p.LateUpdate"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersCreationToItsFirstActivation) {
+    GameObject& parent = GameObject::Create("parent");
+    parent.SetActive(false);
+    GameObject& child = GameObject::Create("child", parent);
+    child.AddComponent<Probe>("c");
+    runtime.Step();
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+
+    parent.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("c.Awake", "c.OnEnable"));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("c.OnDisable", "c.OnEnable"));
+}
+
+TEST_F(LifecycleTest, SetActiveToTheCurrentValueDoesNothing) {
+    GameObject& o = GameObject::Create("o");
+    o.AddComponent<Probe>("p");
+    runtime.Step();
+    Take();
+    o.SetActive(true);
+    EXPECT_THAT(Take(), IsEmpty());
+    o.SetActive(false);
+    o.SetActive(false);
+    EXPECT_THAT(Take(), ElementsAre("p.OnDisable"));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsCreationButNotEnableNorUpdates) {
+    GameObject& o = GameObject::Create("o");
+    o.SetActive(false);
+    Probe& p = o.AddComponent<Probe>("p");
+    p.SetEnabled(false);
+    o.SetActive(true);
+    runtime.Step();
+    EXPECT_THAT(Take(), ElementsAre("p.Awake"));
+    p.SetEnabled(true);
+    runtime.Step();
+    EXPECT_THAT(Take(), ElementsAre("p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndIdempotent) {
+    GameObject& parent = GameObject::Create("parent");
+    parent.AddComponent<Probe>("p");
+    GameObject& child = GameObject::Create("child", parent);
+    child.AddComponent<Probe>("c");
+    runtime.Step();
+    Take();
+    Ref<GameObject> parentRef(parent);
+    Ref<Probe> childProbe(child.GetComponent<Probe>());
+
+    GameObject::Destroy(parent);
+    GameObject::Destroy(parent);
+    GameObject::Destroy(child);
+    EXPECT_TRUE(parentRef);
+    EXPECT_TRUE(child.destroyQueued());
+    runtime.Step();
+    // The second frame of 0.01 s completes a fixed step.
+    EXPECT_THAT(Take(), ElementsAre("p.FixedUpdate", "c.FixedUpdate", "p.Update", "c.Update", "p.LateUpdate",
+                                    "c.LateUpdate",
+                                    // the subtree is disabled first, then destroyed
+                                    "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"));
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(parentRef, nullptr);
+    EXPECT_FALSE(childProbe);
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateRunsTheCallbacksAtOnce) {
+    GameObject& o = GameObject::Create("o");
+    Probe& p = o.AddComponent<Probe>("p");
+    Ref<Probe> ref(p);
+    Take();
+    Component::DestroyImmediate(p);
+    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "p.OnDestroy"));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    GameObject::DestroyImmediate(o);
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+    GameObject& o = GameObject::Create("o");
+    Probe& p = o.AddComponent<Probe>("p");
+    Ref<Probe> ref(p);
+    runtime.Step();
+    Take();
+    Component::Destroy(p);
+    Component::Destroy(o.transform());
+    runtime.Step();
+    EXPECT_THAT(Take(),
+                ElementsAre("p.FixedUpdate", "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.components().size(), 1u);
+}
+
+class Thrower : public Component {
+  public:
+    void Update() override { throw std::runtime_error("broken update"); }
+};
+
+TEST_F(LifecycleTest, ExceptionInOneUpdateIsLoggedAndTheOthersStillRun) {
+    LogCapture log;
+    GameObject::Create("first").AddComponent<Probe>("first");
+    GameObject::Create("bad").AddComponent<Thrower>();
+    GameObject::Create("last").AddComponent<Probe>("last");
+    runtime.Step();
+    EXPECT_THAT(Journal(), ::testing::Contains("last.Update"));
+    EXPECT_THAT(Journal(), ::testing::Contains("first.Update"));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.Texts(LogLevel::Error)[0], "Thrower.Update on 'bad': broken update");
+}
+
+TEST_F(LifecycleTest, QuitReachesEveryLiveComponentIncludingKeptObjects) {
+    GameObject& kept = GameObject::Create("kept");
+    kept.AddComponent<Probe>("kept");
+    SceneManager::DontDestroyOnLoad(kept);
+    GameObject::Create("scene").AddComponent<Probe>("scene");
+    SceneManager::RegisterScene("Other", [](Scene&) {});
+    SceneManager::LoadScene("Other");
+    runtime.Step();
+    Take();
+    runtime.Quit();
+    EXPECT_THAT(Take(), ElementsAre("kept.OnApplicationQuit", "kept.OnDisable", "kept.OnDestroy"));
+    runtime.Step();
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+TEST_F(LifecycleTest, ProcessResetTearsTheScenesDownWithTheirCallbacks) {
+    GameObject::Create("o").AddComponent<Probe>("p");
+    Take();
+    ResetProcessState();
+    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "p.OnDestroy"));
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
