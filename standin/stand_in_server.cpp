@@ -282,6 +282,8 @@ void StandInServer::Start() {
     _server = std::make_unique<httplib::Server>();
     _server->new_task_queue = [] { return new GrowingThreadPool(); };
     _server->set_tcp_nodelay(true);
+    // Clients keep their connections for many requests, as they would with a real backend.
+    _server->set_keep_alive_max_count(100);
     // Address reuse lets the demo restart on its port at once; port sharing (httplib's default
     // adds it) would let a second server take half of the first one's connections.
     _server->set_socket_options([](int sock) {
