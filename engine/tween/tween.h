@@ -26,6 +26,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/object.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_core.h"
 #include "engine/tween/tween_manager.h"
@@ -59,6 +60,11 @@ class TweenHandle {
     // Back to the start value and playing again; the start value read at the first start is kept.
     void Restart(bool includeDelay = true) const;
 
+    // For a routine: `co_await tween.WaitForCompletion();` resumes in the first frame after the tween
+    // completed or was killed (at once when it already has).
+    struct Completion;
+    Completion WaitForCompletion() const;
+
     friend bool operator==(const TweenHandle& a, const TweenHandle& b) {
         return a._slot == b._slot && a._generation == b._generation;
     }
@@ -76,6 +82,15 @@ class TweenHandle {
     std::uint32_t _slot = 0;
     std::uint32_t _generation = 0;
 };
+
+struct TweenHandle::Completion {
+    TweenHandle tween;
+    bool IsCompleted() const { return !tween.IsActive() || tween.IsComplete(); }
+};
+
+inline TweenHandle::Completion TweenHandle::WaitForCompletion() const {
+    return Completion{*this};
+}
 
 // Settings shared by all handles; each returns the handle so calls chain.
 template <class Self>
@@ -129,9 +144,21 @@ class TweenSettings : public TweenHandle {
     Self SetId(std::string_view id) const {
         return Set([&](auto& c) { c.id = std::string(id); });
     }
-    // The key for Tweens::Kill(target); shortcut tweens set their target themselves.
-    Self SetTarget(const void* target) const {
-        return Set([&](auto& c) { c.target = target; });
+    // The key for Tweens::Kill(target) and IsTweening; shortcut tweens set their target themselves.
+    // A scene object or component as target also ties the tween to it: once it is destroyed the
+    // tween stops silently (so lambdas capturing it are never called on a dead object).
+    template <class T>
+    Self SetTarget(T* target) const {
+        return Set([&](auto& c) {
+            c.target = static_cast<const void*>(target);
+            if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
+                if (target != nullptr) c.link.AddObject(const_cast<std::remove_const_t<T>&>(*target));
+            }
+        });
+    }
+    // The tween dies with `owner`: it stops silently once the object is destroyed.
+    Self SetLink(GameObject& owner) const {
+        return Set([&](auto& c) { c.link.AddObject(owner); });
     }
 
     Self OnStart(std::function<void()> fn) const {

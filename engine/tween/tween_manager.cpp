@@ -6,6 +6,8 @@
 #include "engine/core/contain.h"
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -13,15 +15,30 @@ using tween_detail::SequenceCore;
 using tween_detail::TweenCore;
 
 TweenManager& TweenManager::Get() {
+    // Never destroyed: tweens may be killed from other statics' teardown at exit.
     static TweenManager* instance = [] {
-        AddProcessStateReset("engine.tween", [] { Get().Clear(); });
+        AddProcessStateReset("engine.tween", [] { Get().Reset(); });
         return new TweenManager();
     }();
     return *instance;
 }
 
 std::int64_t TweenManager::CurrentFrame() const {
-    return _frame;
+    return Time::frameCount();
+}
+
+void TweenManager::EnsureHooked() {
+    if (_hooked) return;
+    _hooked = true;
+    _hook = Runtime::AddStageHook(FrameStage::Tweens, "Tweens",
+                                  [this](float deltaTime) { Update(deltaTime, Time::unscaledDeltaTime()); });
+}
+
+void TweenManager::Reset() {
+    Clear();
+    // The runtime drops its hooks on the same reset; the next tween hooks in again.
+    if (_hooked) Runtime::RemoveStageHook(_hook);
+    _hooked = false;
 }
 
 void TweenManager::Adopt(std::unique_ptr<TweenCore> core) {
@@ -37,6 +54,7 @@ void TweenManager::Adopt(std::unique_ptr<TweenCore> core) {
     core->createdFrame = CurrentFrame();
     _active.push_back(core.get());
     _slots[index].tween = std::move(core);
+    EnsureHooked();
 }
 
 TweenCore* TweenManager::Resolve(std::uint32_t slot, std::uint32_t generation) const {
@@ -51,9 +69,11 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
         Log::Warning("Tween update called from inside a tween update; ignored");
         return;
     }
-    _updating = true;
-    ++_frame;
     const std::int64_t frame = CurrentFrame();
+    // Once per frame, however many times it is called.
+    if (frame == _lastFrame) return;
+    _lastFrame = frame;
+    _updating = true;
     ++_depth;
     const std::size_t count = _active.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -186,6 +206,7 @@ void TweenManager::Clear() {
     _depth = 0;
     _dirty = false;
     _updating = false;
+    _lastFrame = -1;
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ class TweenManager {
     static TweenManager& Get();
 
     // Advances every playing tween: scaled delta, or unscaled for tweens that ignore time scale.
+    // Called by the frame loop at the Tweens stage (the manager hooks itself in when the first tween
+    // is created); a second call in the same frame does nothing.
     void Update(float deltaTime, float unscaledDeltaTime);
 
     template <class Core, class... Args>
@@ -61,6 +63,8 @@ class TweenManager {
     };
 
     TweenManager() = default;
+    void EnsureHooked();
+    void Reset();
     void Adopt(std::unique_ptr<tween_detail::TweenCore> core);
     std::int64_t CurrentFrame() const;
     void Release(tween_detail::TweenCore& core);
@@ -72,7 +76,9 @@ class TweenManager {
     int _depth = 0;
     bool _dirty = false;
     bool _updating = false;
-    std::int64_t _frame = 0;
+    bool _hooked = false;
+    std::uint64_t _hook = 0;
+    std::int64_t _lastFrame = -1;
 };
 
 }  // namespace engine

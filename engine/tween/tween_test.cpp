@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/tween/tween_value.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ using ::testing::ElementsAre;
 class TweenTest : public ::testing::Test {
   protected:
     void Step(float dt = 0.01f) {
-        TweenManager::Get().Update(dt, dt);
+        Runtime::Get().Step(dt);
         now += dt;
         ++frame;
     }
