@@ -137,16 +137,13 @@ std::optional<std::string> NonFinite(double v) {
     return std::nullopt;
 }
 
-// Scientific text from to_chars ("d.ddde+XX") split into digits and exponent.
+// Shortest text that reads back to the same value, from to_chars' scientific form "d.ddde+XX".
 template <class T>
-std::string General(T v, int significant) {
+std::string RoundTrip(T v) {
     if (auto special = NonFinite(v)) return *special;
     if (v == 0) return "0";
     char buffer[64];
-    const auto result =
-        significant > 0
-            ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, significant - 1)
-            : std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const bool negative = text.front() == '-';
     if (negative) text.remove_prefix(1);
@@ -159,7 +156,32 @@ std::string General(T v, int significant) {
     std::string_view exponentText = text.substr(e + 1);
     if (!exponentText.empty() && exponentText.front() == '+') exponentText.remove_prefix(1);
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    return LayOut(negative, std::move(digits), exponent, significant > 0 ? significant : 15);
+    return LayOut(negative, std::move(digits), exponent, 15);
+}
+
+// At most `significant` significant digits, rounded half away from zero on the exact value; positional
+// form for decimal exponents -5 .. significant - 1.
+std::string General(const Decimal& d, int significant) {
+    const std::string all = d.integer + d.fraction;
+    const std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    int exponent = static_cast<int>(d.integer.size()) - 1 - static_cast<int>(first);
+    const auto count = static_cast<std::size_t>(significant);
+    std::string digits = all.substr(first, count);
+    if (digits.size() < count) digits.append(count - digits.size(), '0');
+    if (first + count < all.size() && all[first + count] >= '5') {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+            digits[static_cast<std::size_t>(i)] = '0';
+        if (i < 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        } else {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    return LayOut(d.negative, std::move(digits), exponent, significant);
 }
 
 std::string Custom(Decimal d, std::string_view pattern) {
@@ -223,10 +245,16 @@ std::optional<Standard> ParseStandard(std::string_view format) {
     return Standard{letter, digits};
 }
 
-// Formats a finite number given as exact digits; `general` produces the default text.
-template <class General>
-std::string Apply(const Decimal& d, std::string_view format, General general) {
-    if (format.empty()) return general(-1);
+// Formats a finite number given as exact digits. `defaultDigits` is the significant-digit count of the
+// default text (0: plain integer digits); `roundTrip` gives the "R" text.
+template <class RoundTripText>
+std::string Apply(const Decimal& d, std::string_view format, int defaultDigits, RoundTripText roundTrip) {
+    auto general = [&](int significant) {
+        if (significant <= 0) significant = defaultDigits;
+        if (significant <= 0) return SignFor(d) + d.integer;
+        return General(d, significant);
+    };
+    if (format.empty()) return general(0);
     if (const auto standard = ParseStandard(format)) {
         switch (standard->letter) {
             case 'F':
@@ -234,12 +262,12 @@ std::string Apply(const Decimal& d, std::string_view format, General general) {
             case 'D':
                 return Padded(d, static_cast<std::size_t>(std::max(standard->digits, 1)));
             case 'G':
-                return general(standard->digits <= 0 ? -1 : standard->digits);
+                return general(standard->digits);
             case 'R':
-                return general(-1);
+                return roundTrip();
             // Standard formats this layer does not implement read as the default text.
             default:
-                return general(-1);
+                return general(0);
         }
     }
     return Custom(d, format);
@@ -249,6 +277,9 @@ std::size_t CodePoints(std::string_view s) {
     return static_cast<std::size_t>(std::count_if(
         s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
+
+constexpr int kFloatDigits = 7;
+constexpr int kDoubleDigits = 15;
 
 }  // namespace
 
@@ -261,35 +292,39 @@ std::string ToString(unsigned long long value) {
 }
 
 std::string ToString(float value) {
-    return General(value, -1);
+    if (auto special = NonFinite(value)) return *special;
+    return General(FromDouble(value), kFloatDigits);
 }
 
 std::string ToString(double value) {
-    return General(value, -1);
+    if (auto special = NonFinite(value)) return *special;
+    return General(FromDouble(value), kDoubleDigits);
+}
+
+std::string ToRoundTripString(float value) {
+    return RoundTrip(value);
+}
+
+std::string ToRoundTripString(double value) {
+    return RoundTrip(value);
 }
 
 std::string ToString(long long value, std::string_view format) {
-    return Apply(FromSigned(value), format, [&](int significant) {
-        if (significant <= 0) return ToString(value);
-        return General(static_cast<double>(value), significant);
-    });
+    return Apply(FromSigned(value), format, 0, [&] { return ToString(value); });
 }
 
 std::string ToString(unsigned long long value, std::string_view format) {
-    return Apply(FromUnsigned(value, false), format, [&](int significant) {
-        if (significant <= 0) return ToString(value);
-        return General(static_cast<double>(value), significant);
-    });
+    return Apply(FromUnsigned(value, false), format, 0, [&] { return ToString(value); });
 }
 
 std::string ToString(float value, std::string_view format) {
     if (auto special = NonFinite(value)) return *special;
-    return Apply(FromDouble(value), format, [&](int significant) { return General(value, significant); });
+    return Apply(FromDouble(value), format, kFloatDigits, [&] { return RoundTrip(value); });
 }
 
 std::string ToString(double value, std::string_view format) {
     if (auto special = NonFinite(value)) return *special;
-    return Apply(FromDouble(value), format, [&](int significant) { return General(value, significant); });
+    return Apply(FromDouble(value), format, kDoubleDigits, [&] { return RoundTrip(value); });
 }
 
 std::string FormatArg::ToString(std::string_view format) const {

@@ -2,22 +2,26 @@
 // grouping), and a composite Format("{0} از {1}", ...) over it.
 //
 // Default text (no format):
-//   integers in plain decimal; floats and doubles in the shortest text that reads back to the same
-//   value (0.1f -> "0.1", 20 -> "20", 2.5 -> "2.5", 1.5f / 7 -> "0.21428572"), in positional form for
-//   decimal exponents -5..14 and as "1.5E+20" / "1E-07" outside; "NaN", "Infinity", "-Infinity".
-//   Negative zero reads "0".
+//   integers in plain decimal; floats with at most 7 significant digits and doubles with at most 15,
+//   trailing zeros dropped (20 -> "20", 2.5 -> "2.5", -10 -> "-10", 1.5f / 7 -> "0.2142857",
+//   0.1f + 0.2f -> "0.3"), in positional form for decimal exponents -5 up to the digit count - 1 and as
+//   "1.5E+20" / "1E-07" outside; "NaN", "Infinity", "-Infinity". Negative zero reads "0".
+//   ToRoundTripString (and the "R" format) gives instead the shortest text that reads back to the same
+//   value (1.5f / 7 -> "0.21428572"), positional for exponents -5 .. 14: for JSON-like text and logs
+//   where the exact value matters.
 // Formats (the part after ':' in a composite item):
 //   "F" / "Fn"  fixed, n decimals (default 2): 2.25 -> "2.3" with F1.
 //   "Dn"        integer with at least n digits: 7 -> "07" with D2 (a float is rounded to an integer first).
-//   "G" / "R"   the default text; "Gn" at most n significant digits, trailing zeros dropped.
+//   "G"         the default text; "Gn" at most n significant digits, trailing zeros dropped.
+//   "R"         the shortest round-trip text.
 //   custom      '0' is a digit always shown, '#' a digit shown when significant, one '.' the decimal
 //               point; other characters before or after the digits are copied: "0", "00", "0.0",
 //               "#.0" (0 -> ".0"), "0.##", "0°".
 //   Any other letter with at most two digits ("N0", "X") is a standard format this layer does not
 //   implement and gives the default text.
-// Rounding in F, D and custom formats is half away from zero on the exact decimal value of the number
-// (2.25 -> "2.3", 0.125 -> "0.13", -2.5 with "0" -> "-3"), never banker's rounding. A result that
-// rounds to zero carries no sign ("-0.04" with "0.0" -> "0.0").
+// Rounding in F, D, G and custom formats and in the default text is half away from zero on the exact
+// decimal value of the number (2.25 -> "2.3", 0.125 -> "0.13", -2.5 with "0" -> "-3"), never banker's
+// rounding. A result that rounds to zero carries no sign ("-0.04" with "0.0" -> "0.0").
 #pragma once
 
 #include <concepts>
@@ -37,6 +41,8 @@ std::string ToString(long long value, std::string_view format);
 std::string ToString(unsigned long long value, std::string_view format);
 std::string ToString(float value, std::string_view format);
 std::string ToString(double value, std::string_view format);
+std::string ToRoundTripString(float value);
+std::string ToRoundTripString(double value);
 
 template <std::integral T>
 requires(!std::same_as<T, bool>) std::string ToString(T value) {

@@ -9,29 +9,52 @@
 namespace engine {
 namespace {
 
-TEST(NumberFormatTest, DefaultTextIsShortestRoundTrip) {
+TEST(NumberFormatTest, DefaultTextHasSevenSignificantDigitsForFloats) {
     struct Case {
         float value;
         const char* text;
+        const char* why;
     };
     const Case cases[] = {
-        {20.0f, "20"},         {2.5f, "2.5"},
-        {-10.0f, "-10"},       {0.1f, "0.1"},
-        {12.5f, "12.5"},       {3.7f, "3.7"},
-        {2.25f, "2.25"},       {1.5f / 7.0f, "0.21428572"},
-        {0.0f, "0"},           {-0.0f, "0"},
-        {1e-5f, "0.00001"},    {1.5e-7f, "1.5E-07"},
-        {1e20f, "1E+20"},      {123456789.0f, "123456790"},
-        {100000.0f, "100000"},
+        {20.0f, "20", "whole numbers without a point"},
+        {2.5f, "2.5", "trailing zeros dropped"},
+        {-10.0f, "-10", "negative"},
+        {0.1f, "0.1", "binary noise below the seventh digit hidden"},
+        {0.1f + 0.2f, "0.3", "sums read as written"},
+        {0.3f + 0.6f, "0.9", "0.90000004 in full"},
+        {1.5f / 7.0f, "0.2142857", "seven significant digits"},
+        {2.25f, "2.25", "exact value kept"},
+        {0.0f, "0", "zero"},
+        {-0.0f, "0", "negative zero has no sign"},
+        {1e-5f, "0.00001", "rounding carries into a new digit"},
+        {1.5e-7f, "1.5E-07", "very small in exponent form"},
+        {1e20f, "1E+20", "very large in exponent form"},
+        {1234567.0f, "1234567", "seven digits still positional"},
+        {123456789.0f, "1.234568E+08", "more than seven integer digits"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ToString(c.value), c.text) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(ToString(c.value), c.text) << c.why;
     EXPECT_EQ(ToString(0.1), "0.1");
-    EXPECT_EQ(ToString(1.0 / 3.0), "0.3333333333333333");
+    EXPECT_EQ(ToString(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(ToString(0.1 + 0.2), "0.3");
     EXPECT_EQ(ToString(std::numeric_limits<float>::quiet_NaN()), "NaN");
     EXPECT_EQ(ToString(-std::numeric_limits<double>::infinity()), "-Infinity");
     EXPECT_EQ(ToString(42), "42");
     EXPECT_EQ(ToString(-7L), "-7");
     EXPECT_EQ(ToString(18446744073709551615ull), "18446744073709551615");
+}
+
+TEST(NumberFormatTest, RoundTripTextIsShortestExact) {
+    EXPECT_EQ(ToRoundTripString(1.5f / 7.0f), "0.21428572");
+    EXPECT_EQ(ToRoundTripString(0.1f), "0.1");
+    EXPECT_EQ(ToRoundTripString(0.3f + 0.6f), "0.90000004");
+    EXPECT_EQ(ToRoundTripString(1.0 / 3.0), "0.3333333333333333");
+    EXPECT_EQ(ToRoundTripString(123456789.0f), "123456790");
+    EXPECT_EQ(ToRoundTripString(1e20f), "1E+20");
+    EXPECT_EQ(ToRoundTripString(-0.0), "0");
+    EXPECT_EQ(ToString(1.5f / 7.0f, "R"), "0.21428572");
+    for (const float f : {3.14159274f, 1e-30f, 65504.0f, 0.333333343f}) {
+        EXPECT_EQ(std::stof(ToRoundTripString(f)), f) << ToRoundTripString(f);
+    }
 }
 
 TEST(NumberFormatTest, FormatsRoundHalvesAwayFromZeroOnTheExactValue) {
@@ -64,6 +87,7 @@ TEST(NumberFormatTest, FormatsRoundHalvesAwayFromZeroOnTheExactValue) {
         {5.0, "D2", "05", "D on a float rounds to a whole number first"},
         {1234.5678, "G6", "1234.57", "significant digits"},
         {1234.5678, "G", "1234.5678", "G alone is the default text"},
+        {0.125, "G2", "0.13", "significant-digit ties round away from zero too"},
         {1234.5, "N0", "1234.5", "unimplemented standard formats read as the default text"},
     };
     for (const Case& c : cases) EXPECT_EQ(ToString(c.value, c.format), c.text) << c.why;
@@ -107,9 +131,11 @@ TEST(NumberFormatTest, IgnoresTheProcessLocale) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
     const std::string fixed = ToString(2.25, "F2");
     const std::string shortest = ToString(2.5f);
+    const std::string roundTrip = ToRoundTripString(0.25);
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(fixed, "2.25");
     EXPECT_EQ(shortest, "2.5");
+    EXPECT_EQ(roundTrip, "0.25");
 }
 
 }  // namespace
