@@ -1,0 +1,104 @@
+#include "engine/net/url_encoding.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendEscape(std::string& out, unsigned char c) {
+    out.push_back('%');
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 0x0F]);
+}
+
+bool StartsEscape(std::string_view text, std::size_t i) {
+    return i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0;
+}
+
+}  // namespace
+
+std::string PercentEncodeQueryValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() * 3);
+    for (unsigned char c : value) {
+        if (IsUnreserved(c))
+            out.push_back(static_cast<char>(c));
+        else
+            AppendEscape(out, c);
+    }
+    return out;
+}
+
+std::string PercentEncodePathSegment(std::string_view segment) {
+    if (segment == ".") return "%2E";
+    if (segment == "..") return "%2E%2E";
+    return PercentEncodeQueryValue(segment);
+}
+
+std::string PercentEncodeUrl(std::string_view url) {
+    constexpr std::string_view never = "\"<>\\^`{|}";
+    std::string out;
+    out.reserve(url.size());
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        auto c = static_cast<unsigned char>(url[i]);
+        bool encode = c <= 0x20 || c >= 0x7F || never.find(static_cast<char>(c)) != std::string_view::npos ||
+                      (c == '%' && !StartsEscape(url, i));
+        if (encode)
+            AppendEscape(out, c);
+        else
+            out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+bool IsAbsoluteHttpUrl(std::string_view url) {
+    struct FreeUrl {
+        void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+    };
+    std::unique_ptr<CURLU, FreeUrl> handle(curl_url());
+    if (!handle) return false;
+    std::string text = PercentEncodeUrl(url);
+    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+    char* scheme = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+    std::string name = scheme;
+    curl_free(scheme);
+    char* host = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return false;
+    bool hasHost = host != nullptr && *host != '\0';
+    curl_free(host);
+    return hasHost && (name == "http" || name == "https");
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && StartsEscape(text, i)) {
+            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+            continue;
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// Percent-encoding for URLs built from outside values (ids, keys, city names, search text).
+// Text is UTF-8; each byte that needs it becomes %XX with upper-case hex digits.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A value for "name=<value>" in a query: everything but the unreserved characters
+// (A-Z a-z 0-9 - . _ ~) is encoded, so "&", "=", "+", "#" and "/" in the value stay data.
+std::string PercentEncodeQueryValue(std::string_view value);
+
+// One path segment: as a query value, and a segment that is exactly "." or ".." is encoded too,
+// so an outside value can never climb out of the path it is put in.
+std::string PercentEncodePathSegment(std::string_view segment);
+
+// A whole URL as written by app code: encodes only what can never stand in a URL (spaces,
+// control characters, bytes above 0x7F, and " < > \ ^ ` { | }) and a "%" that starts no valid
+// escape; reserved characters and existing escapes are left as they are.
+std::string PercentEncodeUrl(std::string_view url);
+
+// True for an absolute http or https URL with a host, after PercentEncodeUrl.
+bool IsAbsoluteHttpUrl(std::string_view url);
+
+// %XX escapes back to bytes; a malformed escape is kept as written. "+" stays "+".
+std::string PercentDecode(std::string_view text);
+
+}  // namespace engine
