@@ -1,5 +1,7 @@
 #include "engine/tween/ease.h"
 
+#include "engine/serial/json_model.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -165,6 +167,10 @@ std::string_view ToString(Ease ease) {
         if (value == ease) return name;
     }
     return "Linear";
+}
+
+void Describe(EnumValues<Ease>& values) {
+    for (const auto& [value, name] : kNames) values.Value(name, value);
 }
 
 std::optional<Ease> EaseFromName(std::string_view name) {

@@ -64,4 +64,9 @@ inline float EvaluateEase(Ease ease, float t) {
 std::string_view ToString(Ease ease);
 std::optional<Ease> EaseFromName(std::string_view name);
 
+template <class E>
+class EnumValues;
+// Lets documents read an Ease field by its name.
+void Describe(EnumValues<Ease>& values);
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/tween/ease.h"
 
+#include "engine/serial/json_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -275,6 +277,16 @@ TEST(Ease, NamesRoundTripAndUnknownNamesAreRejected) {
     EXPECT_FALSE(EaseFromName("outquad").has_value());
     EXPECT_FALSE(EaseFromName("").has_value());
     EXPECT_EQ(kDefaultEase, Ease::OutQuad);
+}
+
+struct FadeSettings {
+    Ease fadeEase = Ease::InOutSine;
+    static void Describe(Fields<FadeSettings>& f) { f.Field("fadeEase", &FadeSettings::fadeEase); }
+};
+
+TEST(Ease, DocumentsNameEases) {
+    EXPECT_EQ(JsonModel::Parse<FadeSettings>(R"({"fadeEase":"OutBounce"})").fadeEase, Ease::OutBounce);
+    EXPECT_EQ(JsonModel::Parse<FadeSettings>("{}").fadeEase, Ease::InOutSine);
 }
 
 }  // namespace

@@ -30,14 +30,15 @@ std::int64_t TweenManager::CurrentFrame() const {
 void TweenManager::EnsureHooked() {
     if (_hooked) return;
     _hooked = true;
-    _hook = Runtime::AddStageHook(FrameStage::Tweens, "Tweens",
-                                  [this](float deltaTime) { Update(deltaTime, Time::unscaledDeltaTime()); });
+    Runtime::AddStageHook(FrameStage::Tweens, "Tweens",
+                          [this](float deltaTime) { Update(deltaTime, Time::unscaledDeltaTime()); });
 }
 
 void TweenManager::Reset() {
     Clear();
-    // The runtime drops its hooks on the same reset; the next tween hooks in again.
-    if (_hooked) Runtime::RemoveStageHook(_hook);
+    // The runtime is rebuilt on the same reset, without the hook; the next tween hooks in again.
+    // The old id is not removed: it may already name another module's hook in the new runtime, and
+    // a hook left behind by an ordering accident is harmless (Update runs once per frame).
     _hooked = false;
 }
 

@@ -77,7 +77,6 @@ class TweenManager {
     bool _dirty = false;
     bool _updating = false;
     bool _hooked = false;
-    std::uint64_t _hook = 0;
     std::int64_t _lastFrame = -1;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/math/animation_curve.h"
 #include "engine/tween/tween_value.h"
 
 namespace engine {
@@ -356,6 +357,15 @@ TEST_F(TweenTest, CurveEaseUsesTheCurveValues) {
     EXPECT_EQ(value, 0.0f);
     Steps(20);
     EXPECT_EQ(value, 8.0f);
+}
+
+TEST_F(TweenTest, AnimationCurveAsEase) {
+    float value = 0.0f;
+    FloatTween(value, 2.0f, 1.0f).SetEase(AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f));
+    Steps(25);
+    EXPECT_NEAR(value, 2.0f * (3 * 0.0625f - 2 * 0.015625f), 1e-3f) << "flat-ended Hermite: 3t^2 - 2t^3";
+    Steps(75);
+    EXPECT_EQ(value, 2.0f);
 }
 
 TEST_F(TweenTest, DelayedCallRunsOnceAfterItsDelay) {
