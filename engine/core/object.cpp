@@ -244,10 +244,14 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, Scene& scene, C
 }  // namespace
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
+    CloneMap map;
+    return detail::InstantiateWithMap(original, parent, map);
+}
+
+GameObject& detail::InstantiateWithMap(const GameObject& original, Transform* parent, CloneMap& map) {
     auto& s = Lifecycle::S();
     Scene& scene = parent ? parent->gameObject().scene() : *s.activeScene;
     Lifecycle::SuspendActivation();
-    CloneMap map;
     std::vector<Ref<Component>> copies;
     std::vector<GameObject*> created;
     GameObject& root = Lifecycle::Insert(CopyTree(original, scene, map, copies, created),

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -194,15 +195,18 @@ void AddInstantiateRemapper(InstantiateRemapper remapper);
 // active scene), keeping the original's local pose. Awake and OnEnable run once the copy is
 // complete and remapped (when it is active); Start comes before its first Update.
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-// Copies the component's object and returns the copy's matching component.
+namespace detail {
+GameObject& InstantiateWithMap(const GameObject& original, Transform* parent, CloneMap& map);
+}
+// Copies the component's object and returns the copy's matching component (a logic_error when
+// that component's type cannot be copied).
 template <class T>
 requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent = nullptr) {
-    const GameObject& source = original.gameObject();
-    const auto& components = source.components();
-    std::size_t index = 0;
-    while (index < components.size() && components[index].get() != &original) ++index;
-    GameObject& copy = Instantiate(source, parent);
-    return static_cast<T&>(*copy.components().at(index));
+    CloneMap map;
+    detail::InstantiateWithMap(original.gameObject(), parent, map);
+    Object* copy = map.Find(original);
+    if (!copy) throw std::logic_error("Instantiate: " + original.componentType().name + " cannot be copied");
+    return static_cast<T&>(*copy);
 }
 
 namespace detail {

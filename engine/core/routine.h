@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -92,7 +93,8 @@ struct WaitWhile {
 };
 
 // Anything with IsCompleted() (a Task, a content operation) can be awaited inside a routine: it is
-// polled at step 8 and continues at once when already complete.
+// polled at step 8 from the next frame on, and continues at once when already complete. The value
+// of the co_await is the operation's Result() when it has one; a failed task rethrows there.
 template <class T>
 concept PollableOperation = requires(const T& op) {
     { op.IsCompleted() } -> std::convertible_to<bool>;
@@ -142,9 +144,7 @@ class Routine {
         auto await_transform(Routine&& nested);
         template <PollableOperation Op>
         auto await_transform(const Op& op) {
-            return Suspend(
-                [op](detail::RoutineState& s) { RoutineWaitUntil(s, [op] { return op.IsCompleted(); }); },
-                op.IsCompleted());
+            return OperationAwaiter<Op>{op};
         }
 
       private:
@@ -160,6 +160,25 @@ class Routine {
         static Awaiter<F> Suspend(F arm, bool ready = false) {
             return Awaiter<F>{std::move(arm), ready};
         }
+        // Polls the operation; the value of `co_await` is its Result() when it has one (which
+        // rethrows a failure into the routine).
+        template <class Op>
+        struct OperationAwaiter {
+            Op op;
+            bool await_ready() const { return op.IsCompleted(); }
+            void await_suspend(std::coroutine_handle<promise_type> h) {
+                RoutineWaitUntil(*h.promise().state, [op = op] { return op.IsCompleted(); });
+            }
+            auto await_resume() const {
+                if constexpr (requires { op.Result(); }) {
+                    using Value = std::remove_cvref_t<decltype(op.Result())>;
+                    if constexpr (std::is_void_v<Value>)
+                        op.Result();
+                    else
+                        return Value(op.Result());
+                }
+            }
+        };
     };
 
     Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
