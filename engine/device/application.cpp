@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "engine/core/contain.h"
 #include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/device/url_opener.h"
 #include "engine/storage/data_folder.h"
 
@@ -14,11 +15,8 @@ struct ApplicationState {
     std::string identifier{DataFolder::DefaultAppName};
     std::string version = "0.0.0";
     bool mobile = false;
-    int targetFrameRate = -1;
     bool quitRequested = false;
-    std::function<void()> quitHandler;
     MulticastDelegate<> quitting;
-    bool paused = false;
     MulticastDelegate<bool> pauseChanged;
 };
 
@@ -57,40 +55,36 @@ std::filesystem::path Application::persistentDataPath() {
 }
 
 int Application::targetFrameRate() {
-    return State().targetFrameRate;
+    return Time::targetFrameRate();
 }
 void Application::SetTargetFrameRate(int framesPerSecond) {
-    State().targetFrameRate = framesPerSecond;
+    Time::SetTargetFrameRate(framesPerSecond);
 }
 
 void Application::Quit() {
     auto& state = State();
-    if (state.quitRequested) return;
+    if (state.quitRequested || Runtime::Get().isQuitRequested()) return;
     state.quitRequested = true;
     state.quitting.Invoke();
-    // Copied: the handler may replace itself or reset the state it lives in.
-    if (auto handler = state.quitHandler) Contain("Application quit handler", handler);
+    Runtime::Get().Quit();
 }
 
 bool Application::isQuitRequested() {
-    return State().quitRequested;
-}
-void Application::SetQuitHandler(std::function<void()> handler) {
-    State().quitHandler = std::move(handler);
+    return State().quitRequested || Runtime::Get().isQuitRequested();
 }
 MulticastDelegate<>& Application::quitting() {
     return State().quitting;
 }
 
 void Application::SetPaused(bool paused) {
-    auto& state = State();
-    if (state.paused == paused) return;
-    state.paused = paused;
-    state.pauseChanged.Invoke(paused);
+    auto& runtime = Runtime::Get();
+    if (runtime.isPaused() == paused) return;
+    runtime.SetApplicationPaused(paused);
+    State().pauseChanged.Invoke(paused);
 }
 
 bool Application::isPaused() {
-    return State().paused;
+    return Runtime::Get().isPaused();
 }
 MulticastDelegate<bool>& Application::pauseChanged() {
     return State().pauseChanged;

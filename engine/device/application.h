@@ -2,15 +2,15 @@
 // rate wish and the URL opener.
 //
 // Rules it keeps:
-// - Quit runs once: it raises `quitting`, then hands over to the quit handler (the frame loop's
-//   quit entry, wired at start-up), and later calls are ignored.
-// - Pause and resume are raised only on a change, with `true` for pause.
-// - The target frame rate is kept for whoever asks; headless, it changes nothing.
+// - Quit runs once: it raises `quitting`, then asks the frame loop to quit (Runtime::Quit runs
+//   OnApplicationQuit on every component and ends the loop); later calls are ignored.
+// - Pause and resume reach the frame loop (OnApplicationPause on every component) and then
+//   `pauseChanged`, only on a change, with `true` for pause.
+// - The target frame rate is the frame loop's (Time::targetFrameRate); headless runs ignore it.
 // - Main thread only; every value is process-wide and reset between tests.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,11 +34,8 @@ class Application {
     static int targetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);
 
-    // Asks the application to end: raises `quitting`, then calls the quit handler.
     static void Quit();
     static bool isQuitRequested();
-    // The frame loop's quit entry (it runs OnApplicationQuit on the components and ends the loop).
-    static void SetQuitHandler(std::function<void()> handler);
     static MulticastDelegate<>& quitting();
 
     // The system paused (true) or resumed (false) the application; tests and the driver call it.

@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/device/attribution_client.h"
 #include "engine/device/clipboard.h"
 #include "engine/device/game_analytics_client.h"
@@ -18,28 +21,40 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// Writes what the frame loop delivers to it.
+class Listener : public Component {
+  public:
+    explicit Listener(std::vector<std::string>& calls) : _calls(calls) {}
+    void OnApplicationQuit() override { _calls.push_back("OnApplicationQuit"); }
+    void OnApplicationPause(bool paused) override { _calls.push_back(paused ? "paused" : "resumed"); }
+
+  private:
+    std::vector<std::string>& _calls;
+};
+
 TEST(Application, QuitRaisesQuittingThenEndsTheLoopOnce) {
     std::vector<std::string> calls;
+    GameObject::Create("listener").AddComponent<Listener>(calls);
     Application::quitting().Add([&] { calls.push_back("quitting"); });
-    Application::SetQuitHandler([&] { calls.push_back("loop ends"); });
     EXPECT_FALSE(Application::isQuitRequested());
     Application::Quit();
     Application::Quit();
     EXPECT_TRUE(Application::isQuitRequested());
-    EXPECT_THAT(calls, ElementsAre("quitting", "loop ends"));
+    EXPECT_TRUE(Runtime::Get().hasQuit());
+    EXPECT_THAT(calls, ElementsAre("quitting", "OnApplicationQuit"));
 }
 
 TEST(Application, AFaultyQuitListenerDoesNotStopTheQuit) {
     LogCapture log;
-    bool ended = false;
     Application::quitting().Add([] { throw std::runtime_error("listener fault"); });
-    Application::SetQuitHandler([&] { ended = true; });
     Application::Quit();
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Runtime::Get().hasQuit());
     EXPECT_EQ(log.Count(LogLevel::Error, "listener fault"), 1u);
 }
 
-TEST(Application, PauseAndResumeAreRaisedOnChangesOnly) {
+TEST(Application, PauseAndResumeReachComponentsOnChangesOnly) {
+    std::vector<std::string> calls;
+    GameObject::Create("listener").AddComponent<Listener>(calls);
     std::vector<bool> events;
     Application::pauseChanged().Add([&](bool paused) { events.push_back(paused); });
     Application::SetPaused(false);
@@ -47,6 +62,7 @@ TEST(Application, PauseAndResumeAreRaisedOnChangesOnly) {
     Application::SetPaused(true);
     EXPECT_TRUE(Application::isPaused());
     Application::SetPaused(false);
+    EXPECT_THAT(calls, ElementsAre("paused", "resumed"));
     EXPECT_THAT(events, ElementsAre(true, false));
 }
 

@@ -6,10 +6,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
-#include "engine/core/process_state.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -26,15 +25,6 @@ std::unique_ptr<icu::Calendar> NewPersianCalendar() {
     if (U_FAILURE(status) || !calendar || std::strcmp(calendar->getType(), "persian") != 0) return nullptr;
     calendar->setLenient(false);
     return calendar;
-}
-
-std::function<std::chrono::year_month_day()>& TodayProvider() {
-    static std::function<std::chrono::year_month_day()>* provider = [] {
-        static std::function<std::chrono::year_month_day()> value;
-        AddProcessStateReset("engine.device.local_date", [] { value = nullptr; });
-        return &value;
-    }();
-    return *provider;
 }
 
 }  // namespace
@@ -70,17 +60,10 @@ std::optional<std::chrono::year_month_day> PersianCalendar::ToGregorian(int year
 }
 
 std::chrono::year_month_day LocalDate::Today() {
-    if (const auto& provider = TodayProvider()) return provider();
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return std::chrono::year_month_day(std::chrono::year(local.tm_year + 1900),
-                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                       std::chrono::day(static_cast<unsigned>(local.tm_mday)));
-}
-
-void LocalDate::SetTodayProvider(std::function<std::chrono::year_month_day()> provider) {
-    TodayProvider() = std::move(provider);
+    DateTime now = Time::Now();
+    return std::chrono::year_month_day(std::chrono::year(now.Year()),
+                                       std::chrono::month(static_cast<unsigned>(now.Month())),
+                                       std::chrono::day(static_cast<unsigned>(now.Day())));
 }
 
 }  // namespace engine

@@ -7,12 +7,11 @@
 // - An invalid date fails (empty optional): a Gregorian date that does not exist, a Persian month
 //   outside 1..12, a day past the month's end (Esfand has 29 or 30 days by leap year), or a year
 //   outside the supported range (Persian 1..9378, Gregorian up to 9999).
-// - Today's local date comes from the system clock unless a provider is injected.
+// - Today's local date is the date of Time::Now(), so the clock tests inject there reaches it.
 #pragma once
 
 #include <chrono>
 #include <compare>
-#include <functional>
 #include <optional>
 
 namespace engine {
@@ -38,8 +37,6 @@ class PersianCalendar {
 class LocalDate {
   public:
     static std::chrono::year_month_day Today();
-    // An empty provider goes back to the system clock.
-    static void SetTodayProvider(std::function<std::chrono::year_month_day()> provider);
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/time.h"
+
 namespace engine {
 namespace {
 
@@ -76,14 +78,13 @@ TEST(PersianCalendar, TheEndsOfTheSupportedRangeConvert) {
     EXPECT_TRUE(PersianCalendar::FromGregorian(9999y / December / 31));
 }
 
-TEST(LocalDate, TodayCanBeInjectedAndPutBack) {
-    auto system = LocalDate::Today();
-    EXPECT_TRUE(system.ok());
-    LocalDate::SetTodayProvider([] { return 2007y / January / 25; });
+TEST(LocalDate, TodayIsTheDateOfTheInjectedClock) {
+    EXPECT_TRUE(LocalDate::Today().ok());
+    // Late in the evening in Tehran: the local date, not the UTC one, is today.
+    Time::SetNowSource(
+        [] { return *DateTime::FromCivil(2007, 1, 25, 23, 50, 0, 0, DateTimeKind::Local, 210); });
     EXPECT_EQ(LocalDate::Today(), 2007y / January / 25);
     EXPECT_EQ(PersianCalendar::FromGregorian(LocalDate::Today()), (PersianDate{1385, 11, 5}));
-    LocalDate::SetTodayProvider(nullptr);
-    EXPECT_TRUE(LocalDate::Today().ok());
 }
 
 }  // namespace

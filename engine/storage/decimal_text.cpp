@@ -12,13 +12,6 @@ bool IsSpace(char c) {
 
 }  // namespace
 
-std::string FormatFloat(float value) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc{}) return {};
-    return std::string(buffer, end);
-}
-
 std::optional<float> ParseFloat(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);

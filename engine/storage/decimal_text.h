@@ -1,15 +1,14 @@
-// Decimal text for float values that is the same under every locale: '.' as the separator, no
-// grouping, and the shortest text that reads back to the same float.
+// Reading decimal text into a float the same way under every locale: '.' as the separator, no
+// grouping. Writing is engine/math's ToRoundTripString, whose text this reads back exactly.
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace engine {
 
-std::string FormatFloat(float value);
-// Accepts surrounding ASCII white space and a leading '+' or '-'; empty when anything else is left.
+// Accepts surrounding ASCII white space and a leading '+' or '-'; empty when anything else is left
+// or the value is outside the float range.
 std::optional<float> ParseFloat(std::string_view text);
 
 }  // namespace engine
