@@ -1,6 +1,7 @@
 #include "engine/storage/data_folder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,18 @@ FolderState& State() {
         return &s;
     }();
     return *state;
+}
+
+// $HOME, else the account's home from the user database; never a shared folder such as /tmp.
+std::filesystem::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] != '\0')
+        return found->pw_dir;
+    return std::filesystem::current_path();
 }
 
 std::string ErrnoText() {
@@ -99,9 +112,7 @@ std::filesystem::path DefaultDataFolderPath(std::string_view appName) {
     // The XDG rules say a relative value is invalid and must be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
         return std::filesystem::path(xdg) / appName;
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base = home != nullptr && home[0] != '\0' ? home : "/tmp";
-    return base / ".local" / "share" / appName;
+    return HomeFolder() / ".local" / "share" / appName;
 }
 
 DataFolder::DataFolder(std::filesystem::path root) : _root(std::move(root)) {}

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -156,11 +158,14 @@ TEST(DataFolderDefault, FollowsTheXdgDataHomeRules) {
         {nullptr, "/home/u", "/home/u/.local/share/app", "unset falls back to the home folder"},
         {"", "/home/u", "/home/u/.local/share/app", "empty counts as unset"},
         {"relative/dir", "/home/u", "/home/u/.local/share/app", "a relative value is ignored"},
+        {nullptr, nullptr, "", "no HOME: the account's home from the user database"},
     };
     for (const auto& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(DefaultDataFolderPath("app"), c.expected) << c.why;
+        auto expected = c.home ? std::filesystem::path(c.expected)
+                               : std::filesystem::path(::getpwuid(::getuid())->pw_dir) / ".local/share/app";
+        EXPECT_EQ(DefaultDataFolderPath("app"), expected) << c.why;
     }
 }
 
