@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/core/contain.h"
@@ -215,7 +216,9 @@ void Runtime::Step(float deltaSeconds) {
     int steps = 0;
     while (t.fixedDeltaTime > 0 && t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime) {
         if (steps >= t.maxFixedSteps) {
-            t.fixedAccumulator = std::fmod(t.fixedAccumulator, static_cast<double>(t.fixedDeltaTime));
+            // Drop the whole steps left over; keep the part of a step already accumulated.
+            const double fixed = t.fixedDeltaTime;
+            t.fixedAccumulator -= std::floor((t.fixedAccumulator + 1e-9) / fixed) * fixed;
             break;
         }
         t.fixedAccumulator -= t.fixedDeltaTime;
