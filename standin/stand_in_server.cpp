@@ -171,6 +171,13 @@ class GrowingThreadPool : public httplib::TaskQueue {
 
 }  // namespace
 
+// cpp-httplib listens with a backlog of 5: a hundred clients connecting at once would see most
+// SYNs dropped and retried a second later. Listening again on the bound socket widens it.
+class StandInServer::HttpServer : public httplib::Server {
+  public:
+    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 // ---- headers, requests, replies ----
 
 bool HeaderList::Has(std::string_view name) const {
@@ -279,7 +286,7 @@ void StandInServer::Start() {
         std::lock_guard lock(_stopMutex);
         _stopping = false;
     }
-    _server = std::make_unique<httplib::Server>();
+    _server = std::make_unique<HttpServer>();
     _server->new_task_queue = [] { return new GrowingThreadPool(); };
     _server->set_tcp_nodelay(true);
     // Clients keep their connections for many requests, as they would with a real backend.
@@ -306,6 +313,7 @@ void StandInServer::Start() {
     } else {
         _port = _server->bind_to_port("127.0.0.1", _options.port) ? _options.port : -1;
     }
+    if (_port > 0) _server->WidenBacklog();
     if (_port <= 0) {
         _server.reset();
         _port = 0;

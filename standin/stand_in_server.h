@@ -244,9 +244,11 @@ class StandInServer {
     void SetBody(httplib::Response& response, std::string body, const std::string& contentType,
                  Pacing pacing);
 
+    class HttpServer;
+
     Options _options;
     std::unique_ptr<StandInStore> _store;
-    std::unique_ptr<httplib::Server> _server;
+    std::unique_ptr<HttpServer> _server;
     std::thread _thread;
     std::atomic<bool> _listenDone{false};
     int _port = 0;
