@@ -31,11 +31,18 @@
 
 namespace engine {
 
+class GameObject;
+class Transform;
+
 // A template document, parsed once; Instantiate builds a fresh subtree from it each time.
 class Template : public DataAsset {
   public:
     explicit Template(Json document) : _document(std::move(document)) {}
     const Json& document() const { return _document; }
+
+    // Builds the template's root under `parent` (null: at the root of the active scene). Throws
+    // DocumentError (see scene_document.h).
+    GameObject& Instantiate(Transform* parent = nullptr) const;
 
   private:
     Json _document;

@@ -240,13 +240,9 @@ void WriteDescribed(const std::vector<FieldInfo>& fields, const void* object, Js
     }
 }
 
-void CopyDescribed(const std::vector<FieldInfo>& fields, const void* source, void* target) {
-    for (const FieldInfo& field : fields) field.copy(source, target);
-}
-
-void RemapDescribed(const std::vector<FieldInfo>& fields, void* object, const RefRemap& remap) {
+void RemapDescribed(const std::vector<FieldInfo>& fields, void* object, const CloneMap& map) {
     for (const FieldInfo& field : fields) {
-        if (field.remap) field.remap(object, remap);
+        if (field.remap) field.remap(object, map);
     }
 }
 

@@ -31,6 +31,7 @@
 // - The writer writes members in declared order, enumerations as integers, null members as null;
 //   JsonModel::Write gives compact UTF-8 text without escaping.
 // - A member type with its own wire form specialises JsonCodec<V> (Read and Write).
+// - Component types use the same Describe to list their operations (f.Operation, see binding.h).
 #pragma once
 
 #include <charconv>
@@ -45,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -75,8 +77,9 @@ class JsonParseError : public std::exception {
     std::string _what;
 };
 
-class RefRemap;
+class CloneMap;
 class DataAsset;
+class BindingArgument;
 
 // State of one read. Documents derive from it to resolve references; plain models use it as is.
 class JsonReadContext {
@@ -94,10 +97,31 @@ class JsonReadContext {
 struct FieldInfo {
     std::string name;
     std::function<void(void* object, const Json& value, JsonReadContext& context)> read;
+    // Reads `value` into a scratch value of the member's type, so a document is checked whole before any
+    // object is built.
+    std::function<void(const Json& value, JsonReadContext& context)> check;
+    // Empty for members without a wire form of their own (object references).
     std::function<void(const void* object, Json& out)> write;
-    std::function<void(const void* source, void* target)> copy;
-    // Empty for fields that hold no object or component reference.
-    std::function<void(void* object, const RefRemap& remap)> remap;
+    // Makes a copied member its own after Instantiate: references into the copied subtree are pointed at
+    // the copies and nested models are copied. Empty when there is nothing to do.
+    std::function<void(void* object, const CloneMap& map)> remap;
+};
+
+// What a scene event may pass to a bound operation.
+enum class ArgumentKind { None, Bool, Int, Float, Text, Vector2, Object };
+
+// How an operation's parameter type is read from a document and taken from a binding (binding.h).
+template <class A>
+struct OperationParameter;
+
+// One operation a document may bind to a scene event: a member function taking nothing or one value.
+struct OperationInfo {
+    std::string name;
+    ArgumentKind parameter = ArgumentKind::None;
+    std::type_index parameterType{typeid(void)};
+    // Reads a binding's constant argument; empty when the operation takes none.
+    std::function<void(const Json& value, JsonReadContext& context, BindingArgument& out)> readArgument;
+    std::function<void(void* target, const BindingArgument& argument)> call;
 };
 
 template <class V>
@@ -146,27 +170,13 @@ concept HasWrite = requires(const V& v, Json& out) {
 };
 
 template <class V>
-concept HasRemap = requires(V& v, const RefRemap& remap) {
-    JsonCodec<V>::Remap(v, remap);
+concept HasRemap = requires(V& v, const CloneMap& map) {
+    JsonCodec<V>::Remap(v, map);
 };
-
-template <class V>
-concept HasCopy = requires(const V& source, V& target) {
-    JsonCodec<V>::Copy(source, target);
-};
-
-template <class V>
-void CopyValue(const V& source, V& target) {
-    if constexpr (HasCopy<V>) {
-        JsonCodec<V>::Copy(source, target);
-    } else {
-        target = source;
-    }
-}
 
 }  // namespace json_detail
 
-// Collects the fields of T from its Describe function.
+// Collects what T's Describe lists: fields, and for components the operations a scene may bind.
 template <class T>
 class Fields {
   public:
@@ -177,35 +187,84 @@ class Fields {
         info.read = [member](void* object, const Json& value, JsonReadContext& context) {
             JsonCodec<M>::Read(value, static_cast<T*>(object)->*member, context);
         };
+        info.check = [](const Json& value, JsonReadContext& context) {
+            M scratch{};
+            JsonCodec<M>::Read(value, scratch, context);
+        };
         if constexpr (json_detail::HasWrite<M>) {
             info.write = [member](const void* object, Json& out) {
                 JsonCodec<M>::Write(static_cast<const T*>(object)->*member, out);
             };
         }
-        info.copy = [member](const void* source, void* target) {
-            json_detail::CopyValue(static_cast<const T*>(source)->*member, static_cast<T*>(target)->*member);
-        };
         if constexpr (json_detail::HasRemap<M>) {
-            info.remap = [member](void* object, const RefRemap& remap) {
-                JsonCodec<M>::Remap(static_cast<T*>(object)->*member, remap);
+            info.remap = [member](void* object, const CloneMap& map) {
+                JsonCodec<M>::Remap(static_cast<T*>(object)->*member, map);
             };
         }
         _fields.push_back(std::move(info));
         return *this;
     }
 
-    // The fields of a described base class, in its order, at this point of the list.
+    // An operation a scene event may bind. An overloaded member needs a static_cast to pick one.
+    template <class R>
+    Fields& Operation(std::string_view name, R (T::*method)()) {
+        return AddOperation<void>(name, [method](T& t, const BindingArgument&) { (t.*method)(); });
+    }
+    template <class R>
+    Fields& Operation(std::string_view name, R (T::*method)() const) {
+        return AddOperation<void>(name, [method](T& t, const BindingArgument&) { (t.*method)(); });
+    }
+    template <class R, class A>
+    Fields& Operation(std::string_view name, R (T::*method)(A)) {
+        using P = OperationParameter<std::remove_cvref_t<A>>;
+        return AddOperation<std::remove_cvref_t<A>>(
+            name, [method](T& t, const BindingArgument& argument) { (t.*method)(P::Get(argument)); });
+    }
+    template <class R, class A>
+    Fields& Operation(std::string_view name, R (T::*method)(A) const) {
+        using P = OperationParameter<std::remove_cvref_t<A>>;
+        return AddOperation<std::remove_cvref_t<A>>(
+            name, [method](T& t, const BindingArgument& argument) { (t.*method)(P::Get(argument)); });
+    }
+
+    // The fields and operations of a described base class, at this point of the list.
     template <class B>
     requires std::derived_from<T, B> Fields& Base() {
         Fields<B> base;
         B::Describe(base);
         for (FieldInfo& inner : base.TakeFields()) _fields.push_back(Upcast<B>(std::move(inner)));
+        for (OperationInfo& inner : base.TakeOperations()) {
+            inner.call = [call = std::move(inner.call)](void* target, const BindingArgument& argument) {
+                call(static_cast<B*>(static_cast<T*>(target)), argument);
+            };
+            _operations.push_back(std::move(inner));
+        }
         return *this;
     }
 
     std::vector<FieldInfo> TakeFields() { return std::move(_fields); }
+    std::vector<OperationInfo> TakeOperations() { return std::move(_operations); }
 
   private:
+    template <class A, class F>
+    Fields& AddOperation(std::string_view name, F call) {
+        OperationInfo info;
+        info.name = std::string(name);
+        info.parameterType = typeid(A);
+        if constexpr (!std::is_void_v<A>) {
+            using P = OperationParameter<A>;
+            info.parameter = P::kKind;
+            info.readArgument = [](const Json& value, JsonReadContext& context, BindingArgument& out) {
+                P::Read(value, context, out);
+            };
+        }
+        info.call = [call = std::move(call)](void* target, const BindingArgument& argument) {
+            call(*static_cast<T*>(target), argument);
+        };
+        _operations.push_back(std::move(info));
+        return *this;
+    }
+
     template <class B>
     static FieldInfo Upcast(FieldInfo inner) {
         // A base subobject need not sit at offset 0, so every pointer goes through a typed cast.
@@ -218,21 +277,20 @@ class Fields {
         info.read = [read = inner.read, base](void* o, const Json& v, JsonReadContext& c) {
             read(base(o), v, c);
         };
+        info.check = inner.check;
         if (inner.write) {
             info.write = [write = inner.write, constBase](const void* o, Json& out) {
                 write(constBase(o), out);
             };
         }
-        info.copy = [copy = inner.copy, base, constBase](const void* s, void* t) {
-            copy(constBase(s), base(t));
-        };
         if (inner.remap) {
-            info.remap = [remap = inner.remap, base](void* o, const RefRemap& r) { remap(base(o), r); };
+            info.remap = [remap = inner.remap, base](void* o, const CloneMap& m) { remap(base(o), m); };
         }
         return info;
     }
 
     std::vector<FieldInfo> _fields;
+    std::vector<OperationInfo> _operations;
 };
 
 template <class T>
@@ -240,16 +298,26 @@ concept DescribedModel = std::is_class_v<T> && requires(Fields<T>& f) {
     T::Describe(f);
 };
 
-// The field list of a described type, built once on first use. It depends only on code, so no reset is
-// needed.
+struct TypeDescription {
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+};
+
+// What a described type's Describe lists, built once on first use. It depends only on code, so no reset
+// is needed.
 template <DescribedModel T>
-const std::vector<FieldInfo>& FieldsOf() {
-    static const std::vector<FieldInfo> fields = [] {
+const TypeDescription& DescriptionOf() {
+    static const TypeDescription description = [] {
         Fields<T> f;
         T::Describe(f);
-        return f.TakeFields();
+        return TypeDescription{f.TakeFields(), f.TakeOperations()};
     }();
-    return fields;
+    return description;
+}
+
+template <DescribedModel T>
+const std::vector<FieldInfo>& FieldsOf() {
+    return DescriptionOf<T>().fields;
 }
 
 // Member names of an enumeration, for reading by name.
@@ -387,13 +455,8 @@ struct JsonCodec<std::vector<V>> {
             out.push_back(std::move(element));
         }
     }
-    static void Copy(const std::vector<V>& source, std::vector<V>& target) requires json_detail::HasCopy<V> {
-        std::vector<V> items(source.size());
-        for (std::size_t i = 0; i < source.size(); ++i) json_detail::CopyValue(source[i], items[i]);
-        target = std::move(items);
-    }
-    static void Remap(std::vector<V>& v, const RefRemap& remap) requires json_detail::HasRemap<V> {
-        for (V& item : v) JsonCodec<V>::Remap(item, remap);
+    static void Remap(std::vector<V>& v, const CloneMap& map) requires json_detail::HasRemap<V> {
+        for (V& item : v) JsonCodec<V>::Remap(item, map);
     }
 };
 
@@ -415,18 +478,8 @@ struct JsonCodec<std::optional<V>> {
         }
         JsonCodec<V>::Write(*v, out);
     }
-    static void Copy(const std::optional<V>& source,
-                     std::optional<V>& target) requires json_detail::HasCopy<V> {
-        if (!source) {
-            target.reset();
-            return;
-        }
-        V value{};
-        json_detail::CopyValue(*source, value);
-        target = std::move(value);
-    }
-    static void Remap(std::optional<V>& v, const RefRemap& remap) requires json_detail::HasRemap<V> {
-        if (v) JsonCodec<V>::Remap(*v, remap);
+    static void Remap(std::optional<V>& v, const CloneMap& map) requires json_detail::HasRemap<V> {
+        if (v) JsonCodec<V>::Remap(*v, map);
     }
 };
 
@@ -438,7 +491,7 @@ concept SharedAssetType = requires {
 };
 
 // A nested model that may be null. Reading always builds a fresh object, so a model shared elsewhere is
-// never changed behind its holders' backs; copying copies the nested model too.
+// never changed behind its holders' backs; an instantiated copy gets its own nested model.
 template <class V>
 requires(DescribedModel<V> && !SharedAssetType<V>) struct JsonCodec<std::shared_ptr<V>> {
     static void Read(const Json& j, std::shared_ptr<V>& v, JsonReadContext& context) {
@@ -457,17 +510,11 @@ requires(DescribedModel<V> && !SharedAssetType<V>) struct JsonCodec<std::shared_
         }
         JsonCodec<V>::Write(*v, out);
     }
-    static void Copy(const std::shared_ptr<V>& source, std::shared_ptr<V>& target) {
-        if (!source) {
-            target.reset();
-            return;
-        }
-        auto value = std::make_shared<V>();
-        JsonCodec<V>::Copy(*source, *value);
-        target = std::move(value);
-    }
-    static void Remap(std::shared_ptr<V>& v, const RefRemap& remap) {
-        if (v) JsonCodec<V>::Remap(*v, remap);
+    // The copy still shares the original's nested model; it gets one of its own.
+    static void Remap(std::shared_ptr<V>& v, const CloneMap& map) {
+        if (!v) return;
+        v = std::make_shared<V>(*v);
+        JsonCodec<V>::Remap(*v, map);
     }
 };
 
@@ -488,14 +535,8 @@ struct JsonCodec<std::map<std::string, V>> {
         out = Json::object();
         for (const auto& [key, item] : v) JsonCodec<V>::Write(item, out[key]);
     }
-    static void Copy(const std::map<std::string, V>& source,
-                     std::map<std::string, V>& target) requires json_detail::HasCopy<V> {
-        std::map<std::string, V> items;
-        for (const auto& [key, item] : source) json_detail::CopyValue(item, items[key]);
-        target = std::move(items);
-    }
-    static void Remap(std::map<std::string, V>& v, const RefRemap& remap) requires json_detail::HasRemap<V> {
-        for (auto& [key, item] : v) JsonCodec<V>::Remap(item, remap);
+    static void Remap(std::map<std::string, V>& v, const CloneMap& map) requires json_detail::HasRemap<V> {
+        for (auto& [key, item] : v) JsonCodec<V>::Remap(item, map);
     }
 };
 
@@ -503,8 +544,7 @@ namespace json_detail {
 void ReadDescribed(const std::vector<FieldInfo>& fields, const Json& j, void* object,
                    JsonReadContext& context);
 void WriteDescribed(const std::vector<FieldInfo>& fields, const void* object, Json& out);
-void CopyDescribed(const std::vector<FieldInfo>& fields, const void* source, void* target);
-void RemapDescribed(const std::vector<FieldInfo>& fields, void* object, const RefRemap& remap);
+void RemapDescribed(const std::vector<FieldInfo>& fields, void* object, const CloneMap& map);
 }  // namespace json_detail
 
 template <DescribedModel T>
@@ -514,10 +554,7 @@ struct JsonCodec<T> {
         json_detail::ReadDescribed(FieldsOf<T>(), j, &v, context);
     }
     static void Write(const T& v, Json& out) { json_detail::WriteDescribed(FieldsOf<T>(), &v, out); }
-    static void Copy(const T& source, T& target) {
-        json_detail::CopyDescribed(FieldsOf<T>(), &source, &target);
-    }
-    static void Remap(T& v, const RefRemap& remap) { json_detail::RemapDescribed(FieldsOf<T>(), &v, remap); }
+    static void Remap(T& v, const CloneMap& map) { json_detail::RemapDescribed(FieldsOf<T>(), &v, map); }
 };
 
 // Text in, text out.

@@ -336,17 +336,5 @@ TEST(JsonModelWrite, RoundTripKeepsEveryValue) {
     EXPECT_EQ(back.big, p.big);
 }
 
-TEST(JsonModelCopy, CopiesNestedModelsInsteadOfSharingThem) {
-    Profile a;
-    a.mentor = std::make_shared<Teacher>(Teacher{"s", "n"});
-    a.teachers = {{"x", "y"}};
-    Profile b;
-    JsonCodec<Profile>::Copy(a, b);
-    ASSERT_NE(b.mentor, nullptr);
-    EXPECT_NE(b.mentor, a.mentor);
-    EXPECT_EQ(*b.mentor, *a.mentor);
-    EXPECT_EQ(b.teachers, a.teachers);
-}
-
 }  // namespace
 }  // namespace engine

@@ -19,6 +19,17 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     return caseless;
 }
 
+const std::shared_ptr<const OperationInfo>* TypeInfo::FindOperation(std::string_view operationName) const {
+    const std::shared_ptr<const OperationInfo>* caseless = nullptr;
+    for (const auto& operation : operations) {
+        if (operation->name == operationName) return &operation;
+        if (caseless == nullptr && json_detail::EqualsIgnoreAsciiCase(operation->name, operationName)) {
+            caseless = &operation;
+        }
+    }
+    return caseless;
+}
+
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     AddProcessStateReset("engine.serial.TypeRegistry", [] { registry.Clear(); });
@@ -63,14 +74,49 @@ std::string TypeRegistry::NameOf(std::type_index type) const {
     return name;
 }
 
+const TypeInfo& TypeRegistry::GameObjectType() {
+    if (!_gameObjectType) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = "GameObject";
+        info->kind = TypeKind::Object;
+        info->type = typeid(GameObject);
+        info->cast = [](Object& object) -> void* { return dynamic_cast<GameObject*>(&object); };
+        Fields<GameObject> operations;
+        operations.Operation("SetActive", &GameObject::SetActive);
+        for (OperationInfo& operation : operations.TakeOperations()) {
+            info->operations.push_back(std::make_shared<const OperationInfo>(std::move(operation)));
+        }
+        _gameObjectType = std::move(info);
+    }
+    return *_gameObjectType;
+}
+
+void TypeRegistry::InstallInstantiateRemapper() {
+    if (_remapperInstalled) return;
+    _remapperInstalled = true;
+    AddInstantiateRemapper([](const CloneMap& map, Component& copy) {
+        const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(copy)));
+        if (info == nullptr || info->kind != TypeKind::Component) return;
+        void* object = info->cast(copy);
+        if (object == nullptr) return;
+        for (const FieldInfo& field : info->fields) {
+            if (field.remap) field.remap(object, map);
+        }
+    });
+}
+
 void TypeRegistry::Clear() {
     _byName.clear();
     _byType.clear();
     _types.clear();
+    _gameObjectType.reset();
+    // The frame loop's remappers are cleared by the same reset, so the next registration installs ours again.
+    _remapperInstalled = false;
 }
 
 void RegisterSerialTypes(TypeRegistry& registry) {
     registry.RegisterAsset<TextAsset>("TextAsset");
+    registry.RegisterComponent<Transform>("Transform");
 }
 
 }  // namespace engine
