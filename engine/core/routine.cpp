@@ -58,6 +58,7 @@ void RoutineWaitEndOfFrame(RoutineState& state) {
     // Issued before this frame's end-of-frame step: this frame; otherwise the next one.
     state.waitFrame = s.inFrame && !s.inEndOfFramePhase ? s.time.frameCount : s.time.frameCount + 1;
     ++state.serial;
+    s.endOfFrameWaiting = true;
 }
 
 void RoutineWaitUntil(RoutineState& state, std::function<bool()> done) {
@@ -76,6 +77,10 @@ void RoutineWaitRoutine(RoutineState& state, std::uint64_t routineId) {
     state.waitFrame = s.time.frameCount;
     state.key = s.time.time;
     ++state.serial;
+}
+
+bool RoutineStopPending(const RoutineState& state) {
+    return state.stopRequested || state.done;
 }
 
 std::uint64_t StartNestedRoutine(RoutineState& state, Routine&& nested) {
@@ -242,7 +247,8 @@ void Lifecycle::RunRoutinePass() {
         if (!entry.done && s.time.frameCount > entry.frame && s.time.time + kTimeTolerance >= entry.due)
             s.due.push_back({entry.due, entry.order, nullptr, static_cast<std::uint32_t>(i), 0});
     }
-    std::sort(s.due.begin(), s.due.end());
+    // Routines waiting alike come out in order already; sorting then is wasted work each frame.
+    if (!std::is_sorted(s.due.begin(), s.due.end())) std::sort(s.due.begin(), s.due.end());
     for (std::size_t k = 0; k < s.due.size(); ++k) {
         const DueEntry due = s.due[k];
         if (due.routine) {

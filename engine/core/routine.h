@@ -50,6 +50,7 @@ void RoutineWaitSeconds(RoutineState& state, double seconds, bool realtime);
 void RoutineWaitEndOfFrame(RoutineState& state);
 void RoutineWaitUntil(RoutineState& state, std::function<bool()> done);
 void RoutineWaitRoutine(RoutineState& state, std::uint64_t routineId);
+bool RoutineStopPending(const RoutineState& state);
 
 }  // namespace detail
 
@@ -148,12 +149,20 @@ class Routine {
         }
 
       private:
+        // A routine stopped from inside its own step (its host deactivated, say) must not run on
+        // through waits that are already satisfied, so every await suspends when a stop is pending.
         template <class F>
         struct Awaiter {
             F arm;
             bool ready;
-            bool await_ready() const noexcept { return ready; }
-            void await_suspend(std::coroutine_handle<promise_type> h) { arm(*h.promise().state); }
+            bool await_ready() const noexcept { return false; }
+            bool await_suspend(std::coroutine_handle<promise_type> h) {
+                detail::RoutineState& state = *h.promise().state;
+                if (detail::RoutineStopPending(state)) return true;
+                if (ready) return false;
+                arm(state);
+                return true;
+            }
             void await_resume() const noexcept {}
         };
         template <class F>
@@ -165,9 +174,13 @@ class Routine {
         template <class Op>
         struct OperationAwaiter {
             Op op;
-            bool await_ready() const { return op.IsCompleted(); }
-            void await_suspend(std::coroutine_handle<promise_type> h) {
-                RoutineWaitUntil(*h.promise().state, [op = op] { return op.IsCompleted(); });
+            bool await_ready() const noexcept { return false; }
+            bool await_suspend(std::coroutine_handle<promise_type> h) {
+                detail::RoutineState& state = *h.promise().state;
+                if (detail::RoutineStopPending(state)) return true;
+                if (op.IsCompleted()) return false;
+                RoutineWaitUntil(state, [op = op] { return op.IsCompleted(); });
+                return true;
             }
             auto await_resume() const {
                 if constexpr (requires { op.Result(); }) {

@@ -182,6 +182,20 @@ TEST_F(RoutineTest, ARoutineStoppingItselfEndsAtItsNextWait) {
     EXPECT_FALSE(self.IsRunning());
 }
 
+Routine DeactivatesItsOwnHost(Host& h, Task<int> done) {
+    h.gameObject().SetActive(false);
+    h.Note("rest of the step");
+    co_await done;  // already complete, but the routine was stopped: it ends here
+    h.Note("never");
+}
+
+TEST_F(RoutineTest, ARoutineStoppedFromInsideItsStepEndsAtItsNextAwaitEvenIfThatIsReady) {
+    RoutineHandle handle = host.StartRoutine(DeactivatesItsOwnHost(host, Task<int>::FromResult(1)));
+    EXPECT_THAT(host.lines, ElementsAre("rest of the step"));
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(runtime.runningRoutineCount(), 0u);
+}
+
 Routine Named(Host& h, std::string name, float seconds) {
     co_await WaitForSeconds{seconds};
     h.Note(name);

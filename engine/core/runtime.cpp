@@ -20,9 +20,12 @@ namespace {
 std::unique_ptr<Runtime>& Holder() {
     // The object table must outlive the runtime (objects release their slots as they go), so it
     // is created first and destroyed last.
-    detail::Objects();
-    static std::unique_ptr<Runtime> runtime;
-    return runtime;
+    static std::unique_ptr<Runtime>* runtime = [] {
+        detail::Objects();
+        static std::unique_ptr<Runtime> holder;
+        return &holder;
+    }();
+    return *runtime;
 }
 
 double SteadySeconds() {

@@ -136,6 +136,7 @@ struct RuntimeState {
     bool routinesNeedCompaction = false;
     bool invokesNeedCompaction = false;
     bool routineEnded = false;
+    bool endOfFrameWaiting = false;
     std::size_t runningRoutines = 0;
     std::size_t pendingInvokes = 0;
 

@@ -1,0 +1,124 @@
+// Frame-loop costs: per-behaviour Update dispatch and routine resumption, and proof that a steady
+// frame makes no heap allocation (every operator new in the process is counted here).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// The replacements below pair malloc with free on purpose; GCC cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace engine;
+
+class Spinner : public Component {
+  public:
+    float angle = 0;
+    float speed = 1;
+    void Update() override {
+        angle += speed * Time::deltaTime();
+        if (angle > 360.0f) angle -= 360.0f;
+    }
+};
+
+class Idle : public Component {};
+
+Routine Pulse(int& resumes) {
+    while (true) {
+        co_await WaitForSeconds{0.01f};
+        ++resumes;
+    }
+}
+
+// Runs a few frames first so every reusable buffer has reached its steady size.
+void Warm(Runtime& runtime) {
+    for (int i = 0; i < 8; ++i) runtime.Step(0.01f);
+}
+
+void ReportAllocations(benchmark::State& state, long long allocations) {
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+void BM_UpdateFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Log::SetConsoleEnabled(false);
+    Runtime& runtime = Runtime::Get();
+    for (int i = 0; i < count; ++i)
+        GameObject::Create("spinner").AddComponent<Spinner>().speed = 1.0f + i % 7;
+    Warm(runtime);
+    const long long before = g_allocations.load();
+    for (auto _ : state) runtime.Step(0.01f);
+    ReportAllocations(state, g_allocations.load() - before);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ResetProcessState();
+}
+BENCHMARK(BM_UpdateFrame)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+void BM_RoutineFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Log::SetConsoleEnabled(false);
+    Runtime& runtime = Runtime::Get();
+    int resumes = 0;
+    for (int i = 0; i < count; ++i)
+        GameObject::Create("host").AddComponent<Idle>().StartRoutine(Pulse(resumes));
+    Warm(runtime);
+    resumes = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state) runtime.Step(0.01f);
+    ReportAllocations(state, g_allocations.load() - before);
+    if (resumes != count * static_cast<long long>(state.iterations()))
+        state.SkipWithError("a routine missed a frame");
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ResetProcessState();
+}
+BENCHMARK(BM_RoutineFrame)->Arg(1'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
