@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/process_state.h"
 #include "engine/net/net_test_fixture.h"
 #include "standin/silent_listener.h"
@@ -274,6 +276,24 @@ TEST_F(HttpClientTest, ResetDropsTransfersInFlightAsCanceled) {
     ASSERT_FALSE(task.IsCompleted());
     ResetProcessState();
     EXPECT_TRUE(task.IsCanceled()) << "nothing waits forever on a transfer that is gone";
+}
+
+TEST_F(HttpClientTest, LoopbackBypassesAProxyFromTheEnvironment) {
+    // A proxy that would swallow every request it is given.
+    standin::SilentListener proxy;
+    const char* saved = std::getenv("http_proxy");
+    std::string previous = saved != nullptr ? saved : "";
+    setenv("http_proxy", proxy.BaseUrl().c_str(), 1);
+    auto task = HttpClient(kShortTimeout).Get(Url("/echo"));
+    RunUntilDone(task);
+    if (saved != nullptr)
+        setenv("http_proxy", previous.c_str(), 1);
+    else
+        unsetenv("http_proxy");
+    ASSERT_TRUE(task.IsCompleted());
+    ASSERT_TRUE(task.Result());
+    EXPECT_EQ(task.Result()->status, 200);
+    EXPECT_EQ(proxy.AcceptedCount(), 0u);
 }
 
 TEST(HttpClientConstruction, TimeOutDefaultsToFifteenSeconds) {
