@@ -11,125 +11,136 @@
 namespace engine {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+// Single precision throughout: an ease is a shape, and cosf and powf cost a fraction of their
+// double forms in a frame that updates thousands of tweens.
+constexpr float kPi = std::numbers::pi_v<float>;
 
-double OutBounce(double t) {
-    constexpr double a = 7.5625;
-    constexpr double d = 2.75;
-    if (t < 1.0 / d) return a * t * t;
-    if (t < 2.0 / d) {
-        t -= 1.5 / d;
-        return a * t * t + 0.75;
+float OutBounce(float t) {
+    constexpr float a = 7.5625f;
+    constexpr float d = 2.75f;
+    if (t < 1.0f / d) return a * t * t;
+    if (t < 2.0f / d) {
+        t -= 1.5f / d;
+        return a * t * t + 0.75f;
     }
-    if (t < 2.5 / d) {
-        t -= 2.25 / d;
-        return a * t * t + 0.9375;
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return a * t * t + 0.9375f;
     }
-    t -= 2.625 / d;
-    return a * t * t + 0.984375;
+    t -= 2.625f / d;
+    return a * t * t + 0.984375f;
 }
 
-double InBounce(double t) {
-    return 1.0 - OutBounce(1.0 - t);
+float InBounce(float t) {
+    return 1.0f - OutBounce(1.0f - t);
 }
 
 // The phase shift that makes the wave start at its rest value for the given amplitude.
-double ElasticShift(double amplitude, double period) {
-    if (amplitude <= 1.0) return period / 4.0;
-    return period / (2.0 * kPi) * std::asin(1.0 / amplitude);
+float ElasticShift(float amplitude, float period) {
+    if (amplitude <= 1.0f) return period / 4.0f;
+    return period / (2.0f * kPi) * std::asin(1.0f / amplitude);
 }
 
-double InElastic(double t, double amplitude, double period) {
-    const double s = ElasticShift(amplitude, period);
-    t -= 1.0;
-    return -(amplitude * std::pow(2.0, 10.0 * t) * std::sin((t - s) * 2.0 * kPi / period));
+float InElastic(float t, float amplitude, float period) {
+    const float s = ElasticShift(amplitude, period);
+    t -= 1.0f;
+    return -(amplitude * std::exp2(10.0f * t) * std::sin((t - s) * 2.0f * kPi / period));
 }
 
-double OutElastic(double t, double amplitude, double period) {
-    const double s = ElasticShift(amplitude, period);
-    return amplitude * std::pow(2.0, -10.0 * t) * std::sin((t - s) * 2.0 * kPi / period) + 1.0;
+float OutElastic(float t, float amplitude, float period) {
+    const float s = ElasticShift(amplitude, period);
+    return amplitude * std::exp2(-10.0f * t) * std::sin((t - s) * 2.0f * kPi / period) + 1.0f;
 }
 
 // Works on a doubled time axis, so the default period is one and a half times the one-sided one.
-double InOutElastic(double t, double amplitude, double period) {
-    const double s = ElasticShift(amplitude, period);
-    t = t * 2.0 - 1.0;
-    const double wave = std::sin((t - s) * 2.0 * kPi / period);
-    if (t < 0.0) return -0.5 * amplitude * std::pow(2.0, 10.0 * t) * wave;
-    return 0.5 * amplitude * std::pow(2.0, -10.0 * t) * wave + 1.0;
+float InOutElastic(float t, float amplitude, float period) {
+    const float s = ElasticShift(amplitude, period);
+    t = t * 2.0f - 1.0f;
+    const float wave = std::sin((t - s) * 2.0f * kPi / period);
+    if (t < 0.0f) return -0.5f * amplitude * std::exp2(10.0f * t) * wave;
+    return 0.5f * amplitude * std::exp2(-10.0f * t) * wave + 1.0f;
 }
 
-double Evaluate(Ease ease, double t, double k, double period) {
+float Cube(float x) {
+    return x * x * x;
+}
+float Pow4(float x) {
+    return x * x * x * x;
+}
+float Pow5(float x) {
+    return x * x * x * x * x;
+}
+
+float Evaluate(Ease ease, float t, float k, float period) {
     switch (ease) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1.0 - std::cos(t * kPi / 2.0);
+            return 1.0f - std::cos(t * kPi / 2.0f);
         case Ease::OutSine:
-            return std::sin(t * kPi / 2.0);
+            return std::sin(t * kPi / 2.0f);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1.0) / 2.0;
+            return -(std::cos(kPi * t) - 1.0f) / 2.0f;
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:
-            return 1.0 - (1.0 - t) * (1.0 - t);
+            return 1.0f - (1.0f - t) * (1.0f - t);
         case Ease::InOutQuad:
-            return t < 0.5 ? 2.0 * t * t : 1.0 - std::pow(-2.0 * t + 2.0, 2.0) / 2.0;
+            return t < 0.5f ? 2.0f * t * t : 1.0f - (-2.0f * t + 2.0f) * (-2.0f * t + 2.0f) / 2.0f;
         case Ease::InCubic:
-            return t * t * t;
+            return Cube(t);
         case Ease::OutCubic:
-            return 1.0 - std::pow(1.0 - t, 3.0);
+            return 1.0f - Cube(1.0f - t);
         case Ease::InOutCubic:
-            return t < 0.5 ? 4.0 * t * t * t : 1.0 - std::pow(-2.0 * t + 2.0, 3.0) / 2.0;
+            return t < 0.5f ? 4.0f * Cube(t) : 1.0f - Cube(-2.0f * t + 2.0f) / 2.0f;
         case Ease::InQuart:
-            return std::pow(t, 4.0);
+            return Pow4(t);
         case Ease::OutQuart:
-            return 1.0 - std::pow(1.0 - t, 4.0);
+            return 1.0f - Pow4(1.0f - t);
         case Ease::InOutQuart:
-            return t < 0.5 ? 8.0 * std::pow(t, 4.0) : 1.0 - std::pow(-2.0 * t + 2.0, 4.0) / 2.0;
+            return t < 0.5f ? 8.0f * Pow4(t) : 1.0f - Pow4(-2.0f * t + 2.0f) / 2.0f;
         case Ease::InQuint:
-            return std::pow(t, 5.0);
+            return Pow5(t);
         case Ease::OutQuint:
-            return 1.0 - std::pow(1.0 - t, 5.0);
+            return 1.0f - Pow5(1.0f - t);
         case Ease::InOutQuint:
-            return t < 0.5 ? 16.0 * std::pow(t, 5.0) : 1.0 - std::pow(-2.0 * t + 2.0, 5.0) / 2.0;
+            return t < 0.5f ? 16.0f * Pow5(t) : 1.0f - Pow5(-2.0f * t + 2.0f) / 2.0f;
         case Ease::InExpo:
-            return t <= 0.0 ? 0.0 : std::pow(2.0, 10.0 * t - 10.0);
+            return std::exp2(10.0f * t - 10.0f);
         case Ease::OutExpo:
-            return t >= 1.0 ? 1.0 : 1.0 - std::pow(2.0, -10.0 * t);
+            return 1.0f - std::exp2(-10.0f * t);
         case Ease::InOutExpo:
-            if (t <= 0.0) return 0.0;
-            if (t >= 1.0) return 1.0;
-            return t < 0.5 ? std::pow(2.0, 20.0 * t - 10.0) / 2.0
-                           : (2.0 - std::pow(2.0, -20.0 * t + 10.0)) / 2.0;
+            return t < 0.5f ? std::exp2(20.0f * t - 10.0f) / 2.0f
+                            : (2.0f - std::exp2(-20.0f * t + 10.0f)) / 2.0f;
         case Ease::InCirc:
-            return 1.0 - std::sqrt(1.0 - t * t);
+            return 1.0f - std::sqrt(1.0f - t * t);
         case Ease::OutCirc:
-            return std::sqrt(1.0 - (t - 1.0) * (t - 1.0));
+            return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:
-            return t < 0.5 ? (1.0 - std::sqrt(1.0 - 4.0 * t * t)) / 2.0
-                           : (std::sqrt(1.0 - std::pow(-2.0 * t + 2.0, 2.0)) + 1.0) / 2.0;
+            return t < 0.5f ? (1.0f - std::sqrt(1.0f - 4.0f * t * t)) / 2.0f
+                            : (std::sqrt(1.0f - (-2.0f * t + 2.0f) * (-2.0f * t + 2.0f)) + 1.0f) / 2.0f;
         case Ease::InBack:
-            return (k + 1.0) * t * t * t - k * t * t;
+            return (k + 1.0f) * Cube(t) - k * t * t;
         case Ease::OutBack:
-            return 1.0 + (k + 1.0) * std::pow(t - 1.0, 3.0) + k * std::pow(t - 1.0, 2.0);
+            return 1.0f + (k + 1.0f) * Cube(t - 1.0f) + k * (t - 1.0f) * (t - 1.0f);
         case Ease::InOutBack: {
-            const double c = k * 1.525;
-            return t < 0.5 ? (std::pow(2.0 * t, 2.0) * ((c + 1.0) * 2.0 * t - c)) / 2.0
-                           : (std::pow(2.0 * t - 2.0, 2.0) * ((c + 1.0) * (t * 2.0 - 2.0) + c) + 2.0) / 2.0;
+            const float c = k * 1.525f;
+            const float u = 2.0f * t;
+            return t < 0.5f ? (u * u * ((c + 1.0f) * u - c)) / 2.0f
+                            : ((u - 2.0f) * (u - 2.0f) * ((c + 1.0f) * (u - 2.0f) + c) + 2.0f) / 2.0f;
         }
         case Ease::InElastic:
-            return InElastic(t, std::max(k, 1.0), period > 0.0 ? period : 0.3);
+            return InElastic(t, std::max(k, 1.0f), period > 0.0f ? period : 0.3f);
         case Ease::OutElastic:
-            return OutElastic(t, std::max(k, 1.0), period > 0.0 ? period : 0.3);
+            return OutElastic(t, std::max(k, 1.0f), period > 0.0f ? period : 0.3f);
         case Ease::InOutElastic:
-            return InOutElastic(t, std::max(k, 1.0), period > 0.0 ? period : 0.45);
+            return InOutElastic(t, std::max(k, 1.0f), period > 0.0f ? period : 0.45f);
         case Ease::InBounce:
             return InBounce(t);
         case Ease::OutBounce:
             return OutBounce(t);
         case Ease::InOutBounce:
-            return t < 0.5 ? InBounce(t * 2.0) * 0.5 : OutBounce(t * 2.0 - 1.0) * 0.5 + 0.5;
+            return t < 0.5f ? InBounce(t * 2.0f) * 0.5f : OutBounce(t * 2.0f - 1.0f) * 0.5f + 0.5f;
     }
     return t;
 }
@@ -159,7 +170,7 @@ float EvaluateEase(Ease ease, float t, float overshootOrAmplitude, float period)
     // The ends are exact for every ease, whatever rounding the formulas carry.
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
-    return static_cast<float>(Evaluate(ease, t, overshootOrAmplitude, period));
+    return Evaluate(ease, t, overshootOrAmplitude, period);
 }
 
 std::string_view ToString(Ease ease) {

@@ -81,8 +81,6 @@ class RotateTween final : public tween_detail::TweenCore {
         target = &transform;
     }
 
-    double LoopDuration() const override { return duration; }
-
   protected:
     bool Startup() override {
         const Transform* t = _transform.Get();

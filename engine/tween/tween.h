@@ -11,7 +11,8 @@
 //   no value is written, OnComplete does not fire, OnKill does, nothing is logged.
 // - The manager owns tweens; code holds handles. A handle whose tween was killed or completed
 //   (auto-kill) is inert: every control call does nothing and every query reads "not active".
-// - Exceptions from callbacks are logged at error level and the frame goes on.
+// - Exceptions from callbacks are logged at error level and the frame goes on. A callback may kill
+//   its tween or set other callbacks; it must not replace itself while it runs.
 // - Default ease: OutQuad (kDefaultEase). Default loop type: Restart.
 //
 // Members of a sequence are driven by their sequence: their own delay places them later on its
@@ -103,14 +104,16 @@ class TweenSettings : public TweenHandle {
     }
     Self SetEase(Ease ease) const {
         return Set([&](auto& c) {
-            c.ease = {};
-            c.ease.ease = ease;
-            c.ease.overshootOrAmplitude = IsElastic(ease) ? kDefaultAmplitude : kDefaultOvershoot;
+            c.ease = {ease, IsElastic(ease) ? kDefaultAmplitude : kDefaultOvershoot, 0.0f};
+            if (c.extras) c.extras->customEase = nullptr;
         });
     }
     // Back: overshoot; Elastic: amplitude (and period, 0 for the default).
     Self SetEase(Ease ease, float overshootOrAmplitude, float period = 0.0f) const {
-        return Set([&](auto& c) { c.ease = {ease, overshootOrAmplitude, period, {}}; });
+        return Set([&](auto& c) {
+            c.ease = {ease, overshootOrAmplitude, period};
+            if (c.extras) c.extras->customEase = nullptr;
+        });
     }
     // A curve as the ease: anything with `float Evaluate(float) const` (an AnimationCurve), copied,
     // or any callable float(float). Its values are used as they are, so a curve that does not end
@@ -120,12 +123,13 @@ class TweenSettings : public TweenHandle {
         { curve.Evaluate(t) } -> std::convertible_to<float>;
     }
     Self SetEase(const C& curve) const {
-        return Set([&](auto& c) { c.ease.custom = [copy = curve](float t) { return copy.Evaluate(t); }; });
+        return Set(
+            [&](auto& c) { c.Extras().customEase = [copy = curve](float t) { return copy.Evaluate(t); }; });
     }
     template <class F>
     requires std::is_invocable_r_v<float, F&, float> Self SetEase(F curve)
     const {
-        return Set([&](auto& c) { c.ease.custom = std::function<float(float)>(std::move(curve)); });
+        return Set([&](auto& c) { c.Extras().customEase = std::function<float(float)>(std::move(curve)); });
     }
     // `loops` -1 is endless; 0 counts as 1.
     Self SetLoops(int loops, LoopType type = LoopType::Restart) const {
@@ -142,7 +146,7 @@ class TweenSettings : public TweenHandle {
         return Set([&](auto& c) { c.ignoreTimeScale = ignore; });
     }
     Self SetId(std::string_view id) const {
-        return Set([&](auto& c) { c.id = std::string(id); });
+        return Set([&](auto& c) { c.Extras().id = std::string(id); });
     }
     // The key for Tweens::Kill(target) and IsTweening; shortcut tweens set their target themselves.
     // A scene object or component as target also ties the tween to it: once it is destroyed the
@@ -152,33 +156,34 @@ class TweenSettings : public TweenHandle {
         return Set([&](auto& c) {
             c.target = static_cast<const void*>(target);
             if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
-                if (target != nullptr) c.link.AddObject(const_cast<std::remove_const_t<T>&>(*target));
+                if (target != nullptr)
+                    c.Extras().link.AddObject(const_cast<std::remove_const_t<T>&>(*target));
             }
         });
     }
     // The tween dies with `owner`: it stops silently once the object is destroyed.
     Self SetLink(GameObject& owner) const {
-        return Set([&](auto& c) { c.link.AddObject(owner); });
+        return Set([&](auto& c) { c.Extras().link.AddObject(owner); });
     }
 
     Self OnStart(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.onStart = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onStart = std::move(fn); });
     }
     // At the first update and at the first update after each resume.
     Self OnPlay(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.onPlay = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onPlay = std::move(fn); });
     }
     Self OnUpdate(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.onUpdate = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onUpdate = std::move(fn); });
     }
     Self OnStepComplete(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.onStepComplete = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onStepComplete = std::move(fn); });
     }
     Self OnComplete(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.onComplete = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onComplete = std::move(fn); });
     }
     Self OnKill(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.onKill = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onKill = std::move(fn); });
     }
 
   protected:

@@ -10,11 +10,6 @@
 
 namespace engine::tween_detail {
 
-float EaseSpec::Evaluate(float t) const {
-    if (custom) return custom(t);
-    return EvaluateEase(ease, t, overshootOrAmplitude, period);
-}
-
 double TweenCore::FullDuration() const {
     if (loops < 0) return std::numeric_limits<double>::infinity();
     return LoopDuration() * std::max(loops, 1);
@@ -24,21 +19,26 @@ double TweenCore::Progress(int loopIndex, double position) const {
     const double d = LoopDuration();
     double t = d > 0.0 ? std::clamp(position / d, 0.0, 1.0) : 1.0;
     if (loopType == LoopType::Yoyo && loopIndex % 2 == 1) t = 1.0 - t;
-    double p = ease.Evaluate(static_cast<float>(t));
+    const float tf = static_cast<float>(t);
+    double p = extras && extras->customEase
+                   ? extras->customEase(tf)
+                   : EvaluateEase(ease.ease, tf, ease.overshootOrAmplitude, ease.period);
     if (loopType == LoopType::Incremental) p += loopIndex;
     return p;
 }
 
-void TweenCore::Fire(const std::function<void()>& callback, const char* what) {
-    if (!callback || killed) return;
-    Contain(what, callback);
+void TweenCore::Fire(std::function<void()> TweenExtras::*callback, const char* what) {
+    if (!extras || killed) return;
+    // Called in place (a copy could allocate every frame); kills are deferred, so it stays alive.
+    const std::function<void()>& fn = extras.get()->*callback;
+    if (fn) Contain(what, fn);
 }
 
 void TweenCore::Tick(double dt) {
     if (killed || complete || !playing || parent != nullptr) return;
     if (!playFired) {
         playFired = true;
-        Fire(onPlay, "Tween OnPlay");
+        Fire(&TweenExtras::onPlay, "Tween OnPlay");
         if (killed) return;
     }
     if (delayElapsed < delay) {
@@ -65,7 +65,7 @@ void TweenCore::Goto(double to) {
             TweenManager::Get().KillCore(*this, false);
             return;
         }
-        Fire(onStart, "Tween OnStart");
+        Fire(&TweenExtras::onStart, "Tween OnStart");
         if (interrupted()) return;
     }
 
@@ -75,7 +75,7 @@ void TweenCore::Goto(double to) {
         loop = 0;
         Render(0, 0.0);
         if (interrupted()) return;
-        Fire(onUpdate, "Tween OnUpdate");
+        Fire(&TweenExtras::onUpdate, "Tween OnUpdate");
         if (interrupted()) return;
         Finish();
         return;
@@ -90,6 +90,10 @@ void TweenCore::Goto(double to) {
         to = full;
         newLoop = std::max(loops, 1) - 1;
         position = d;
+    } else if (to + kTimeEpsilon < (loop + 1) * d && to >= loop * d) {
+        // Still inside the loop shown last: the usual frame, without a division.
+        newLoop = loop;
+        position = to - loop * d;
     } else {
         newLoop = static_cast<int>(std::floor((to + kTimeEpsilon) / d));
         position = std::max(0.0, to - newLoop * d);
@@ -105,8 +109,9 @@ void TweenCore::Goto(double to) {
     elapsed = to;
     Render(newLoop, position);
     if (interrupted()) return;
-    Fire(onUpdate, "Tween OnUpdate");
-    for (int i = 0; i < crossed && !interrupted(); ++i) Fire(onStepComplete, "Tween OnStepComplete");
+    Fire(&TweenExtras::onUpdate, "Tween OnUpdate");
+    for (int i = 0; i < crossed && !interrupted(); ++i)
+        Fire(&TweenExtras::onStepComplete, "Tween OnStepComplete");
     if (finishing && !interrupted()) Finish();
 }
 
@@ -114,9 +119,9 @@ void TweenCore::Finish() {
     if (killed) return;
     complete = true;
     const std::uint32_t entry = epoch;
-    Fire(onStepComplete, "Tween OnStepComplete");
+    Fire(&TweenExtras::onStepComplete, "Tween OnStepComplete");
     if (epoch != entry) return;
-    Fire(onComplete, "Tween OnComplete");
+    Fire(&TweenExtras::onComplete, "Tween OnComplete");
     // A restart from OnComplete keeps the tween alive.
     if (!killed && epoch == entry && autoKill && parent == nullptr)
         TweenManager::Get().KillCore(*this, false);
@@ -181,7 +186,7 @@ bool SequenceCore::Insert(double at, TweenCore& member) {
     member.parent = this;
     at = std::max(0.0, at);
     _elements.push_back(Element{at, &member, {}});
-    _length = std::max(_length, at + member.delay + MemberLength(member));
+    duration = std::max(duration, at + member.delay + MemberLength(member));
     _lastInsertAt = at;
     return true;
 }
@@ -190,13 +195,13 @@ bool SequenceCore::InsertCallback(double at, std::function<void()> callback) {
     if (_locked || !callback) return false;
     at = std::max(0.0, at);
     _elements.push_back(Element{at, nullptr, std::move(callback)});
-    _length = std::max(_length, at);
+    duration = std::max(duration, at);
     return true;
 }
 
 bool SequenceCore::AddInterval(double length) {
     if (_locked) return false;
-    _length += std::max(0.0, length);
+    duration += std::max(0.0, length);
     return true;
 }
 
@@ -204,7 +209,7 @@ bool SequenceCore::Shift(double by) {
     if (_locked) return false;
     by = std::max(0.0, by);
     for (Element& e : _elements) e.at += by;
-    _length += by;
+    duration += by;
     _lastInsertAt += by;
     return true;
 }
@@ -218,12 +223,12 @@ bool SequenceCore::Startup() {
 
 void SequenceCore::Render(int loopIndex, double position) {
     const bool backwards = loopType == LoopType::Yoyo && loopIndex % 2 == 1;
-    DriveTo(backwards ? _length - position : position);
+    DriveTo(backwards ? duration - position : position);
 }
 
 void SequenceCore::LoopEnded(int loopIndex) {
     const bool backwards = loopType == LoopType::Yoyo && loopIndex % 2 == 1;
-    DriveTo(backwards ? 0.0 : _length);
+    DriveTo(backwards ? 0.0 : duration);
     if (killed) return;
     if (loopType != LoopType::Yoyo) {
         RewindMembers();

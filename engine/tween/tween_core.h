@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,14 @@ struct EaseSpec {
     Ease ease = kDefaultEase;
     float overshootOrAmplitude = kDefaultOvershoot;
     float period = 0.0f;
-    std::function<float(float)> custom;
+};
 
-    float Evaluate(float t) const;
+// What most tweens never set, kept out of line so the fields an update reads stay on few cache lines.
+struct TweenExtras {
+    std::function<void()> onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
+    std::function<float(float)> customEase;
+    std::string id;
+    TweenLink link;
 };
 
 class SequenceCore;
@@ -41,8 +47,8 @@ class TweenCore {
     TweenCore(const TweenCore&) = delete;
     TweenCore& operator=(const TweenCore&) = delete;
 
-    // One loop's length.
-    virtual double LoopDuration() const = 0;
+    // One loop's length (a sequence grows it as members are placed).
+    double LoopDuration() const { return duration; }
     virtual bool IsSequence() const { return false; }
 
     // Advances a top-level tween by one frame's delta (delay first, then its timeline).
@@ -56,39 +62,40 @@ class TweenCore {
     void SetPlaying(bool playing);
 
     // Whether the tween's target and link are still alive; a tween that outlives them stops silently.
-    bool TargetAlive() const { return link.Alive() && TargetAliveImpl(); }
+    bool TargetAlive() const { return (!extras || extras->link.Alive()) && TargetAliveImpl(); }
 
     double FullDuration() const;
+    TweenExtras& Extras() {
+        if (!extras) extras = std::make_unique<TweenExtras>();
+        return *extras;
+    }
+    const std::string* Id() const { return extras ? &extras->id : nullptr; }
 
-    // Settings.
+    // Read by every update, kept together.
     double delay = 0.0;
     double duration = 0.0;
-    int loops = 1;  // -1: endless
-    LoopType loopType = LoopType::Restart;
+    double delayElapsed = 0.0;
+    double elapsed = 0.0;
+    std::int64_t createdFrame = 0;
+    const void* target = nullptr;
+    SequenceCore* parent = nullptr;
     EaseSpec ease;
+    int loops = 1;  // -1: endless
+    int loop = 0;   // index of the loop being played
+    std::uint32_t slot = 0;
+    // Bumped by every jump (rewind, restart, complete) so a Goto whose callback jumped stops there.
+    std::uint32_t epoch = 0;
+    LoopType loopType = LoopType::Restart;
     bool autoKill = true;
     bool ignoreTimeScale = false;
     bool relative = false;
-    std::string id;
-    const void* target = nullptr;
-    TweenLink link;
-    std::function<void()> onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
-
-    // Bookkeeping.
-    std::uint32_t slot = 0;
-    std::int64_t createdFrame = 0;
-    SequenceCore* parent = nullptr;
     bool killed = false;
     bool playing = true;
     bool playFired = false;
     bool started = false;
     bool complete = false;
-    double delayElapsed = 0.0;
-    double elapsed = 0.0;
-    int loop = 0;  // index of the loop being played
-    // Bumped by every jump (rewind, restart, complete) so a Goto whose callback jumped stops there.
-    std::uint32_t epoch = 0;
     bool completing = false;
+    std::unique_ptr<TweenExtras> extras;
 
   protected:
     TweenCore() = default;
@@ -108,7 +115,7 @@ class TweenCore {
     double Progress(int loopIndex, double position) const;
 
   private:
-    void Fire(const std::function<void()>& callback, const char* what);
+    void Fire(std::function<void()> TweenExtras::*callback, const char* what);
     void Finish();
 };
 
@@ -116,7 +123,6 @@ class TweenCore {
 class EmptyTween final : public TweenCore {
   public:
     explicit EmptyTween(double length) { duration = length; }
-    double LoopDuration() const override { return duration; }
 
   protected:
     void Render(int, double) override {}
@@ -131,7 +137,6 @@ class SequenceCore final : public TweenCore {
         bool passed = false;  // callback already fired in this pass
     };
 
-    double LoopDuration() const override { return _length; }
     bool IsSequence() const override { return true; }
 
     // False when `member` cannot join (already started, in another sequence, or this one is running).
@@ -141,7 +146,7 @@ class SequenceCore final : public TweenCore {
     // Moves everything already placed later by `by` (prepending).
     bool Shift(double by);
 
-    double Cursor() const { return _length; }
+    double Cursor() const { return duration; }
     double LastInsertAt() const { return _lastInsertAt; }
     const std::vector<Element>& Elements() const { return _elements; }
     bool Locked() const { return _locked; }
@@ -159,7 +164,6 @@ class SequenceCore final : public TweenCore {
     void ResetPass();
 
     std::vector<Element> _elements;
-    double _length = 0.0;
     double _lastInsertAt = 0.0;
     // Timeline position shown last; below zero before the first element of a pass.
     double _shown = -1.0;

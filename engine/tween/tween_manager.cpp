@@ -101,7 +101,7 @@ void TweenManager::KillCore(TweenCore& core, bool complete) {
         core.killed = true;
         ++_slots[core.slot].generation;
         _dirty = true;
-        if (core.onKill) Contain("Tween OnKill", core.onKill);
+        if (core.extras && core.extras->onKill) Contain("Tween OnKill", core.extras->onKill);
         if (core.IsSequence()) {
             for (const auto& element : static_cast<SequenceCore&>(core).Elements()) {
                 if (element.tween != nullptr) KillCore(*element.tween, false);
@@ -150,7 +150,8 @@ int TweenManager::KillId(std::string_view id, bool complete) {
     const std::size_t count = _active.size();
     for (std::size_t i = 0; i < count; ++i) {
         TweenCore* tween = _active[i];
-        if (tween->killed || tween->parent != nullptr || tween->id != id) continue;
+        if (tween->killed || tween->parent != nullptr || (tween->Id() == nullptr || *tween->Id() != id))
+            continue;
         KillCore(*tween, complete);
         ++killed;
     }

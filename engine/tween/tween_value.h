@@ -51,7 +51,6 @@ class ValueTween final : public TweenCore {
         duration = seconds > 0.0f ? seconds : 0.0;
     }
 
-    double LoopDuration() const override { return duration; }
     Access& access() { return _access; }
 
   protected:
