@@ -12,14 +12,21 @@ namespace {
 
 // The frame loop calls only the per-frame callbacks a type overrides. Whether it does is read off
 // the object itself: the function a virtual call would reach is compared with the base's. This
-// sees overrides of any access level and in any intermediate class.
+// sees overrides of any access level and in any intermediate class. It relies on GCC's bound
+// member-function extraction; elsewhere every component is simply dispatched.
+using Resolved = void (*)(Component*);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-using Resolved = void (*)(Component*);
 Resolved Resolve(Component& c, void (Component::*method)()) {
     return (Resolved)(c.*method);
 }
 #pragma GCC diagnostic pop
+#else
+Resolved Resolve(Component& c, void (Component::*)()) {
+    return reinterpret_cast<Resolved>(&c);
+}
+#endif
 
 struct Probe final : Component {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/core/contain.h"
 #include "engine/core/log.h"
@@ -196,6 +197,9 @@ void GameObject::SetActive(bool active) {
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+    if (!component) throw std::invalid_argument("AddComponent on '" + _name + "' needs a component");
+    if (&type == &ComponentTypeOf<Transform>())
+        throw std::logic_error("AddComponent on '" + _name + "': every object already has its Transform");
     Component& result = *component;
     AttachComponent(std::move(component), type);
     return result;

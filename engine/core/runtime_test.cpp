@@ -196,6 +196,23 @@ TEST_F(RuntimeTest, RunUntilStopsWhenThePredicateHoldsOrTimeRunsOut) {
     EXPECT_EQ(Time::frameCount(), 13);
 }
 
+TEST_F(RuntimeTest, RealTimeRunMeasuresDeltasOnTheRealTimeClockAndEndsOnQuit) {
+    // A clock that jumps past each frame's budget, so the loop never has time left to sleep.
+    double clock = 100;
+    Time::SetRealtimeSource([&] { return clock += 0.02; });
+    std::vector<double> idleBudgets;
+    Runtime::AddIdleWaiter([&](double maxSeconds) { idleBudgets.push_back(maxSeconds); });
+    EXPECT_EQ(runtime.RunRealTime([] { return Time::frameCount() >= 4; }), 4);
+    EXPECT_GT(Time::unscaledTime(), 0.0f);
+    EXPECT_THAT(idleBudgets, IsEmpty());
+
+    Runtime::AddStageHook(FrameStage::Tweens, "quit", [&](float) {
+        if (Time::frameCount() == 6) runtime.Quit();
+    });
+    EXPECT_EQ(runtime.RunRealTime(), 2);
+    EXPECT_TRUE(runtime.hasQuit());
+}
+
 TEST_F(RuntimeTest, FramesDoNotNest) {
     LogCapture log;
     Runtime::AddStageHook(FrameStage::Tweens, "nested", [&](float) { runtime.Step(); });
