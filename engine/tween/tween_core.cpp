@@ -17,7 +17,8 @@ double TweenCore::FullDuration() const {
 
 double TweenCore::Progress(int loopIndex, double position) const {
     const double d = LoopDuration();
-    double t = d > 0.0 ? std::clamp(position / d, 0.0, 1.0) : 1.0;
+    // A zero-length loop is at its end for any position past 0 (and at its start when rewound).
+    double t = d > 0.0 ? std::clamp(position / d, 0.0, 1.0) : (position > 0.0 ? 1.0 : 0.0);
     if (loopType == LoopType::Yoyo && loopIndex % 2 == 1) t = 1.0 - t;
     const float tf = static_cast<float>(t);
     double p = extras && extras->customEase
@@ -73,7 +74,7 @@ void TweenCore::Goto(double to) {
     if (d <= 0.0) {
         elapsed = 0.0;
         loop = 0;
-        Render(0, 0.0);
+        Render(0, std::numeric_limits<double>::infinity());
         if (interrupted()) return;
         Fire(&TweenExtras::onUpdate, "Tween OnUpdate");
         if (interrupted()) return;
@@ -271,7 +272,9 @@ void SequenceCore::DriveTo(double local) {
             const double offset = e.at + member.delay;
             if (local + kTimeEpsilon < offset) continue;
             const double target = std::clamp(local - offset, 0.0, MemberLength(member));
-            if (member.started && (member.complete || member.elapsed == target)) continue;
+            // Already there; a zero-length member is never "there" until it has completed.
+            if (member.started && (member.complete || (member.elapsed == target && member.duration > 0.0)))
+                continue;
             member.Goto(target);
         }
     } else {

@@ -484,6 +484,19 @@ TEST_F(TweenTest, SequenceLoopsRestartAndYoyoTheirMembers) {
     EXPECT_EQ(y, 0.0f);
 }
 
+TEST_F(TweenTest, RestartingSequenceRewindsAZeroLengthMemberToItsStart) {
+    float scale = 1.0f, x = 0.0f;
+    std::vector<float> scaleWhenMoving;
+    Sequence::Create()
+        .Append(FloatTween(x, 1.0f, 0.1f).OnUpdate([&] { scaleWhenMoving.push_back(scale); }))
+        .Append(FloatTween(scale, 0.0f, 0.0f))
+        .SetLoops(2, LoopType::Restart);
+    Steps(15);
+    EXPECT_EQ(scaleWhenMoving.back(), 1.0f) << "second loop: the zero-length member shows its start again";
+    Steps(10);
+    EXPECT_EQ(scale, 0.0f);
+}
+
 TEST_F(TweenTest, KillingASequenceKillsItsMembersWithoutCompleting) {
     float a = 0.0f;
     int completed = 0, memberKilled = 0;
