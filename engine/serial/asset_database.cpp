@@ -38,11 +38,16 @@ std::string LastSegment(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<DataAsset> JsonReadContext::LoadAsset(const std::string& path) {
+std::shared_ptr<DataAsset> JsonReadContext::LoadAsset(const std::string& path, bool text) {
     auto& database = AssetDatabase::Get();
     if (!AssetDatabase::IsPlainPath(path)) throw JsonParseError("\"" + path + "\" is not a plain asset path");
-    if (!database.Exists(path)) throw JsonParseError("unknown asset \"" + path + "\"");
+    if (database.Find(path) == nullptr &&
+        !database.Locate(path, text ? std::initializer_list<std::string_view>{".txt", ".json"}
+                                    : std::initializer_list<std::string_view>{".json"})) {
+        throw JsonParseError("unknown asset \"" + path + "\"");
+    }
     try {
+        if (text) return database.LoadText(path);
         return database.Load(path);
     } catch (const DocumentError& error) {
         throw JsonParseError(std::string("the asset it names failed to load: ") + error.what());
@@ -59,7 +64,11 @@ void ThrowWrongAssetType(const std::string& path, const DataAsset& asset, std::t
 
 AssetDatabase& AssetDatabase::Get() {
     static AssetDatabase database;
-    AddProcessStateReset("engine.serial.AssetDatabase", [] { database.Clear(); });
+    static const bool resettable = [] {
+        AddProcessStateReset("engine.serial.AssetDatabase", [] { database.Clear(); });
+        return true;
+    }();
+    (void)resettable;
     return database;
 }
 
@@ -109,10 +118,6 @@ std::optional<std::filesystem::path> AssetDatabase::Locate(
         }
     }
     return std::nullopt;
-}
-
-bool AssetDatabase::Exists(std::string_view path) {
-    return Find(path) != nullptr || Locate(path, {".json", ".txt"}).has_value();
 }
 
 std::shared_ptr<DataAsset> AssetDatabase::Find(std::string_view path) const {

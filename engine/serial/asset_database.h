@@ -76,8 +76,6 @@ class AssetDatabase {
     }
     std::shared_ptr<TextAsset> LoadText(std::string_view path);
 
-    // True when `path` is loaded or a file for it exists.
-    bool Exists(std::string_view path);
     // The loaded asset, without loading; nullptr when not loaded.
     std::shared_ptr<DataAsset> Find(std::string_view path) const;
     // Registers an asset built in code under `path` (tests, generated assets). Throws when taken.
@@ -114,12 +112,19 @@ class Resources {
     template <class T>
     static std::shared_ptr<T> Load(std::string_view name) {
         auto& database = AssetDatabase::Get();
-        if (!AssetDatabase::IsPlainPath(name) || !database.Exists(name)) return nullptr;
-        std::shared_ptr<DataAsset> asset;
-        if constexpr (std::is_same_v<T, TextAsset>) {
-            asset = database.LoadText(name);
-        } else {
-            asset = database.Load(name);
+        if (!AssetDatabase::IsPlainPath(name)) return nullptr;
+        std::shared_ptr<DataAsset> asset = database.Find(name);
+        if (!asset) {
+            constexpr bool text = std::is_same_v<T, TextAsset>;
+            if (!database.Locate(name, text ? std::initializer_list<std::string_view>{".txt", ".json"}
+                                            : std::initializer_list<std::string_view>{".json"})) {
+                return nullptr;
+            }
+            if constexpr (text) {
+                asset = database.LoadText(name);
+            } else {
+                asset = database.Load(name);
+            }
         }
         return std::dynamic_pointer_cast<T>(asset);
     }

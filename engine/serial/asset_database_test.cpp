@@ -27,6 +27,11 @@ struct Quest : DataAsset {
     }
 };
 
+struct Lesson : DataAsset {
+    std::shared_ptr<TextAsset> notes;
+    static void Describe(Fields<Lesson>& f) { f.Field("notes", &Lesson::notes); }
+};
+
 // A model read from a server body may also name an asset.
 struct QuestPick {
     std::shared_ptr<Quest> quest;
@@ -40,6 +45,7 @@ class AssetDatabaseTest : public ::testing::Test {
         RegisterSerialTypes(registry);
         registry.RegisterAsset<ObjectiveId>("ObjectiveID");
         registry.RegisterAsset<Quest>("QuestSO");
+        registry.RegisterAsset<Lesson>("Lesson");
         AssetDatabase::Get().SetRoot(dir.Path());
         Write("objectives/A", R"({"type":"ObjectiveID","fields":{"ID":"a"}})");
         Write("objectives/B", R"({"type":"ObjectiveID","fields":{"id":"b"}})");
@@ -150,6 +156,16 @@ TEST_F(AssetDatabaseTest, ResourcesLoadByNameFromTheBuiltInFolder) {
     EXPECT_EQ(Resources::Load<ObjectiveId>("/etc/passwd"), nullptr);
     Write("broken", R"({"type":"ObjectiveID","fields":{"ID":{}}})");
     EXPECT_THROW(Resources::Load<ObjectiveId>("broken"), DocumentError);
+}
+
+TEST_F(AssetDatabaseTest, TextAssetsAreNamedLikeAnyOther) {
+    Write("lessons/notes", "plain text, not JSON", ".txt");
+    Write("lessons/L1", R"({"type":"Lesson","fields":{"notes":"lessons/notes"}})");
+    auto lesson = AssetDatabase::Get().Load<Lesson>("lessons/L1");
+    ASSERT_NE(lesson->notes, nullptr);
+    EXPECT_EQ(lesson->notes->text, "plain text, not JSON");
+    EXPECT_EQ(lesson->notes, Resources::Load<TextAsset>("lessons/notes"));
+    EXPECT_EQ(Resources::Load<ObjectiveId>("lessons/notes"), nullptr) << "a text file is no asset document";
 }
 
 TEST_F(AssetDatabaseTest, ContentFoldersComeBeforeTheBuiltInOne) {

@@ -63,7 +63,7 @@ struct JsonCodec<std::shared_ptr<A>> {
         }
         if (!j.is_string()) json_detail::ThrowMismatch("an asset path", j);
         const auto& path = j.template get_ref<const std::string&>();
-        std::shared_ptr<DataAsset> asset = context.LoadAsset(path);
+        std::shared_ptr<DataAsset> asset = context.LoadAsset(path, std::is_same_v<A, TextAsset>);
         auto typed = std::dynamic_pointer_cast<A>(asset);
         if (!typed) json_detail::ThrowWrongAssetType(path, *asset, typeid(A));
         v = std::move(typed);

@@ -336,5 +336,57 @@ TEST(JsonModelWrite, RoundTripKeepsEveryValue) {
     EXPECT_EQ(back.big, p.big);
 }
 
+// The request queue stores a method as {"Method":"POST"} and must also read a bare "POST".
+struct HttpMethodValue {
+    std::string Method = "GET";
+};
+
+}  // namespace
+
+template <>
+struct JsonCodec<HttpMethodValue> {
+    static void Read(const Json& j, HttpMethodValue& v, JsonReadContext& context) {
+        if (j.is_null()) return;
+        if (j.is_string()) {
+            v.Method = j.get<std::string>();
+            return;
+        }
+        if (!j.is_object()) json_detail::ThrowMismatch("a method", j);
+        if (const Json* method = json_detail::FindMember(j, "Method")) {
+            json_detail::AtMember("Method",
+                                  [&] { JsonCodec<std::string>::Read(*method, v.Method, context); });
+        }
+    }
+    static void Write(const HttpMethodValue& v, Json& out) { out = Json{{"Method", v.Method}}; }
+};
+
+namespace {
+
+struct RequestCacheModel {
+    std::string url;
+    Json data;
+    HttpMethodValue method;
+    static void Describe(Fields<RequestCacheModel>& f) {
+        f.Field("url", &RequestCacheModel::url);
+        f.Field("data", &RequestCacheModel::data);
+        f.Field("method", &RequestCacheModel::method);
+    }
+};
+
+TEST(JsonModelCodec, AMemberTypeMayBringItsOwnWireForm) {
+    auto stored =
+        JsonModel::Parse<RequestCacheModel>(R"({"url":"/x","data":{"a":1},"method":{"Method":"POST"}})");
+    auto bare = JsonModel::Parse<RequestCacheModel>(R"({"url":"/x","method":"PUT"})");
+    EXPECT_EQ(stored.method.Method, "POST");
+    EXPECT_EQ(bare.method.Method, "PUT");
+    EXPECT_EQ(JsonModel::Write(stored), R"({"url":"/x","data":{"a":1},"method":{"Method":"POST"}})");
+    try {
+        JsonModel::Parse<RequestCacheModel>(R"({"method":{"method":[]}})");
+        FAIL();
+    } catch (const JsonParseError& e) {
+        EXPECT_EQ(e.path(), "method.Method");
+    }
+}
+
 }  // namespace
 }  // namespace engine

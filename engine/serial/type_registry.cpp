@@ -32,7 +32,11 @@ const std::shared_ptr<const OperationInfo>* TypeInfo::FindOperation(std::string_
 
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
-    AddProcessStateReset("engine.serial.TypeRegistry", [] { registry.Clear(); });
+    static const bool resettable = [] {
+        AddProcessStateReset("engine.serial.TypeRegistry", [] { registry.Clear(); });
+        return true;
+    }();
+    (void)resettable;
     return registry;
 }
 
