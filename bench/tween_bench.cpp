@@ -73,7 +73,7 @@ void BM_RunningFloatTweens(benchmark::State& state) {
         state.counters["time_per_tween"] =
             benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
-    benchmark::DoNotOptimize(values.back());
+    if (!values.empty()) benchmark::DoNotOptimize(values.back());
     engine::ResetProcessState();
 }
 BENCHMARK(BM_RunningFloatTweens)
