@@ -1,0 +1,262 @@
+// Internal to engine/physics: the Bullet side of the worlds. Nothing outside this folder includes it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+class PhysicsWorld;
+class PhysicMaterial;
+class Scene;
+class Transform;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+};
+
+// Exact comparison: a pose read twice from an untouched transform is bit-identical, and anything else
+// is a change made by code.
+inline bool SamePose(const Pose& a, const Pose& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
+           a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
+           a.rotation.w == b.rotation.w;
+}
+inline bool SameVector(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+inline btTransform ToBt(const Pose& p) {
+    return btTransform(ToBt(p.rotation), ToBt(p.position));
+}
+// `inner` expressed in the frame of `outer`, composed: outer * inner.
+inline Pose Compose(const Pose& outer, const Pose& inner) {
+    return {outer.position + outer.rotation * inner.position, outer.rotation * inner.rotation};
+}
+
+Pose PoseOf(const Transform& t);
+
+struct BodySlot;
+struct ColliderSlot;
+
+// What a Bullet collision object's user pointer names: a body (its compound shape stands for its
+// colliders) or one collider on its own (static colliders, and trigger colliders of a body).
+struct ObjectLink {
+    BodySlot* body = nullptr;
+    ColliderSlot* collider = nullptr;
+};
+
+struct ColliderSlot {
+    WorldImpl* world = nullptr;
+    Collider* collider = nullptr;
+    std::uint64_t order = 0;
+    ObjectLink link;
+    // The primitive, in world units, centred at the collider's centre; its user pointer is this slot.
+    // Null when the collider has no geometry (a mesh without vertices).
+    std::unique_ptr<btCollisionShape> shape;
+    // Own collision object when the collider stands alone (no body, or a trigger).
+    std::unique_ptr<btCollisionObject> object;
+    BodySlot* body = nullptr;
+    bool trigger = false;
+    int layer = 0;
+    bool shapeDirty = true;
+    Vector3 scale{-1.0f, -1.0f, -1.0f};
+    ColliderGeometry geometry;
+    // Standalone: the object pose last taken from the transform.
+    Pose pose;
+    bool havePose = false;
+    // Body part: the collider's object pose relative to the body's object.
+    Pose relative;
+
+    bool standalone() const { return object != nullptr; }
+    // Collider frame (centre applied) in world space, for a standalone collider.
+    btTransform StandaloneTransform() const;
+};
+
+struct BodySlot {
+    WorldImpl* world = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    std::uint64_t order = 0;
+    ObjectLink link;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    // Non-trigger colliders forming the shape, in joining order.
+    std::vector<ColliderSlot*> parts;
+    // Centre of mass in the object's frame (object rotation, world units).
+    Vector3 com;
+    bool inWorld = false;
+    bool shapeDirty = true;
+    bool kinematic = false;
+    bool factorsDirty = true;
+    int layer = 0;
+    Vector3 appliedGravity{0.0f, 1e30f, 0.0f};
+    // The object pose last written to or taken from the transform.
+    Pose written;
+    bool haveWritten = false;
+    std::optional<Vector3> movePosition;
+    std::optional<Quaternion> moveRotation;
+    std::optional<Pose> pendingWrite;
+    Vector3 preVelocity;
+    bool sleptBefore = false;
+
+    bool hasShape() const { return !parts.empty(); }
+    btTransform BodyTransform(const Pose& objectPose) const;
+    Pose ObjectPose() const;
+};
+
+struct PairKey {
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    bool trigger = false;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct Contact {
+    Vector3 point;
+    // Seen from the pair's `lo` collider: from `hi` towards `lo`.
+    Vector3 normal;
+    float separation = 0.0f;
+    float impulse = 0.0f;
+};
+
+struct PairState {
+    Ref<Collider> lo;
+    Ref<Collider> hi;
+    std::vector<Contact> contacts;
+};
+
+class Dispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+// Whether two world objects interact at all (both the broadphase and the narrowphase ask).
+bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b);
+// The collider a contact or hit on `object` belongs to (`childIndex` picks the part of a body).
+ColliderSlot* ResolveCollider(const btCollisionObject* object, int childIndex);
+const PhysicMaterial& MaterialOf(const ColliderSlot* slot);
+bool LayersCollide(int a, int b);
+std::uint64_t LayerMatrixGeneration();
+
+struct QueryFilter {
+    int layerMask = ~0;
+    bool hitTriggers = true;
+    bool Accepts(const ColliderSlot& slot) const;
+};
+
+class WorldImpl {
+  public:
+    explicit WorldImpl(PhysicsWorld& owner);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    PhysicsWorld& owner() { return _owner; }
+    Scene* scene = nullptr;
+
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(Rigidbody& rigidbody);
+    void RemoveBody(Rigidbody& rigidbody);
+
+    // Transforms and settings into Bullet. `forStep`: MovePosition targets are taken.
+    void Sync(bool forStep);
+    void Step(float dt);
+    bool stepping() const { return _stepping; }
+
+    void Raycast(Vector3 origin, Vector3 direction, float maxDistance, const QueryFilter& filter, bool all,
+                 std::vector<std::pair<std::uint64_t, RaycastHit>>& out);
+    void BoxCast(Vector3 center, Vector3 halfExtents, Quaternion orientation, Vector3 direction,
+                 float maxDistance, const QueryFilter& filter,
+                 std::vector<std::pair<std::uint64_t, RaycastHit>>& out);
+    void Overlap(btCollisionShape& shape, const btTransform& where, const QueryFilter& filter,
+                 std::vector<std::pair<std::uint64_t, Collider*>>& out);
+    bool RaycastCollider(const ColliderSlot& slot, Vector3 origin, Vector3 direction, float maxDistance,
+                         RaycastHit& hit);
+
+    void WakeBody(BodySlot& slot);
+    btRigidBody* BodyOf(const Rigidbody& rigidbody) const;
+
+    std::size_t colliderCount() const { return _colliders.size(); }
+    std::size_t bodyCount() const { return _bodies.size(); }
+    std::uint64_t stepCount() const { return _steps; }
+
+  private:
+    struct Migration {
+        Collider* collider = nullptr;
+        Rigidbody* rigidbody = nullptr;
+    };
+
+    BodySlot* FindBodyFor(const Collider& collider) const;
+    void SyncCollider(ColliderSlot& slot);
+    void SyncBody(BodySlot& slot, bool forStep);
+    void SyncStandalonePose(ColliderSlot& slot);
+    void RebuildColliderShape(ColliderSlot& slot, Vector3 scale);
+    void RebuildBody(BodySlot& slot);
+    void DetachFromBody(ColliderSlot& slot);
+    void RemoveStandalone(ColliderSlot& slot);
+    void RemoveBodyFromWorld(BodySlot& slot);
+    void ApplyFactors(BodySlot& slot);
+    void ForgetPairs(std::uint64_t order);
+    void WakeBodiesIn(const btVector3& min, const btVector3& max);
+    void MigrateStrays();
+    void RefreshAllProxies();
+    float RayLimit(Vector3 origin) const;
+
+    void BeforeStep(float dt);
+    void AfterStep();
+    void CollectAndDeliverEvents();
+
+    PhysicsWorld& _owner;
+    btDefaultCollisionConfiguration _configuration;
+    Dispatcher _dispatcher;
+    btDbvtBroadphase _broadphase;
+    btSequentialImpulseConstraintSolver _solver;
+    btDiscreteDynamicsWorld _world;
+    PairFilter _filter;
+
+    std::vector<std::unique_ptr<ColliderSlot>> _colliders;
+    std::vector<std::unique_ptr<BodySlot>> _bodies;
+    std::map<PairKey, PairState> _pairs;
+    std::uint64_t _nextOrder = 1;
+    std::uint64_t _steps = 0;
+    std::uint64_t _layerGeneration = 0;
+    bool _stepping = false;
+};
+
+}  // namespace engine::physics_detail

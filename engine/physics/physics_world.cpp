@@ -1,0 +1,866 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/contain.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physic_material.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+namespace {
+
+// Bodies come to rest below these speeds (after Bullet's two seconds of calm).
+constexpr float kSleepLinearSpeed = 0.15f;
+constexpr float kSleepAngularSpeed = 0.15f;
+constexpr float kRestitutionThreshold = 1.0f;
+constexpr float kHullMargin = 0.004f;
+constexpr float kMinimumRadius = 1e-4f;
+
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+int LayerBit(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer & 31));
+}
+
+bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                    const btCollisionObjectWrapper* w1, int, int) {
+    const auto* a = static_cast<const ColliderSlot*>(w0->getCollisionShape()->getUserPointer());
+    const auto* b = static_cast<const ColliderSlot*>(w1->getCollisionShape()->getUserPointer());
+    const PhysicMaterial& ma = MaterialOf(a);
+    const PhysicMaterial& mb = MaterialOf(b);
+    cp.m_combinedFriction = PhysicMaterial::Combine(ma.dynamicFriction, ma.frictionCombine,
+                                                    mb.dynamicFriction, mb.frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicMaterial::Combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
+    return true;
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g) {
+    switch (g.kind) {
+        case ColliderGeometry::Kind::Box:
+            return std::make_unique<btBoxShape>(ToBt(g.halfExtents));
+        case ColliderGeometry::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(g.radius, kMinimumRadius));
+        case ColliderGeometry::Kind::Capsule: {
+            const float radius = std::max(g.radius, kMinimumRadius);
+            const float cylinder = std::max(0.0f, g.height - 2.0f * radius);
+            if (g.direction == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            if (g.direction == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
+        }
+        case ColliderGeometry::Kind::Convex: {
+            if (g.points.empty()) return nullptr;
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vector3& p : g.points) hull->addPoint(ToBt(p), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(kHullMargin);
+            return hull;
+        }
+    }
+    return nullptr;
+}
+
+float VolumeOf(const ColliderGeometry& g) {
+    constexpr float kPi = 3.14159265f;
+    switch (g.kind) {
+        case ColliderGeometry::Kind::Box:
+            return 8.0f * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+        case ColliderGeometry::Kind::Sphere:
+            return 4.0f / 3.0f * kPi * g.radius * g.radius * g.radius;
+        case ColliderGeometry::Kind::Capsule: {
+            const float cylinder = std::max(0.0f, g.height - 2.0f * g.radius);
+            return kPi * g.radius * g.radius * (cylinder + 4.0f / 3.0f * g.radius);
+        }
+        case ColliderGeometry::Kind::Convex: {
+            Vector3 lo = Vector3::positiveInfinity(), hi = Vector3::negativeInfinity();
+            for (const Vector3& p : g.points) {
+                lo = Vector3::Min(lo, p);
+                hi = Vector3::Max(hi, p);
+            }
+            const Vector3 d = hi - lo;
+            return g.points.empty() ? 0.0f : d.x * d.y * d.z;
+        }
+    }
+    return 0.0f;
+}
+
+// The collider's object pose relative to the body's object, from local values only: it does not
+// change while the body moves, so moving bodies do not rebuild their shapes.
+Pose RelativePose(const Transform& part, const Transform& bodyTransform) {
+    Pose p{Vector3::zero(), Quaternion::identity()};
+    const Transform* t = &part;
+    while (t && t != &bodyTransform) {
+        p.position = t->localRotation() * Vector3::Scale(t->localScale(), p.position) + t->localPosition();
+        p.rotation = t->localRotation() * p.rotation;
+        t = t->parent();
+    }
+    // The part's own scale is in its geometry already; the body's own scale stretches the offset.
+    p.position = Vector3::Scale(bodyTransform.lossyScale(), p.position);
+    return p;
+}
+
+}  // namespace
+
+Pose PoseOf(const Transform& t) {
+    return {t.position(), t.rotation()};
+}
+
+btTransform ColliderSlot::StandaloneTransform() const {
+    return ToBt(Compose(pose, Pose{geometry.center, Quaternion::identity()}));
+}
+
+btTransform BodySlot::BodyTransform(const Pose& objectPose) const {
+    return ToBt(Compose(objectPose, Pose{com, Quaternion::identity()}));
+}
+
+Pose BodySlot::ObjectPose() const {
+    const btTransform& w = body->getWorldTransform();
+    const Quaternion rotation = FromBt(w.getRotation());
+    return {FromBt(w.getOrigin()) - rotation * com, rotation};
+}
+
+bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!PairAllowed(a, b)) return false;
+    // Trigger pairs are tested every step, asleep or not: their manifolds are cleared before each step
+    // and must be filled again for an overlap to stand.
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+    return a->isActive() || b->isActive();
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    return PairAllowed(static_cast<const btCollisionObject*>(a->m_clientObject),
+                       static_cast<const btCollisionObject*>(b->m_clientObject));
+}
+
+bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
+    const auto* la = static_cast<const ObjectLink*>(a->getUserPointer());
+    const auto* lb = static_cast<const ObjectLink*>(b->getUserPointer());
+    if (!la || !lb) return false;
+    if (!la->body && !lb->body) return false;
+    if (la->body && la->body == lb->body) return false;
+    if (!la->collider && !la->body->hasShape()) return false;
+    if (!lb->collider && !lb->body->hasShape()) return false;
+    const int layerA = la->collider ? la->collider->layer : la->body->layer;
+    const int layerB = lb->collider ? lb->collider->layer : lb->body->layer;
+    if (!LayersCollide(layerA, layerB)) return false;
+    const bool triggerA = la->collider && la->collider->trigger;
+    const bool triggerB = lb->collider && lb->collider->trigger;
+    if (triggerA || triggerB) return true;
+    const bool dynamicA = !la->collider && !la->body->kinematic;
+    const bool dynamicB = !lb->collider && !lb->body->kinematic;
+    return dynamicA || dynamicB;
+}
+
+ColliderSlot* ResolveCollider(const btCollisionObject* object, int childIndex) {
+    const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
+    if (!link) return nullptr;
+    if (link->collider) return link->collider;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        const int count = compound->getNumChildShapes();
+        if (childIndex >= 0 && childIndex < count)
+            shape = compound->getChildShape(childIndex);
+        else if (count == 1)
+            shape = compound->getChildShape(0);
+        else
+            return nullptr;
+    }
+    return static_cast<ColliderSlot*>(shape->getUserPointer());
+}
+
+const PhysicMaterial& MaterialOf(const ColliderSlot* slot) {
+    static const PhysicMaterial* const defaultMaterial = new PhysicMaterial();
+    if (slot && slot->collider && slot->collider->sharedMaterial()) return *slot->collider->sharedMaterial();
+    return *defaultMaterial;
+}
+
+bool QueryFilter::Accepts(const ColliderSlot& slot) const {
+    if ((layerMask & LayerBit(slot.layer)) == 0) return false;
+    return hitTriggers || !slot.trigger;
+}
+
+// ---- WorldImpl ----
+
+WorldImpl::WorldImpl(PhysicsWorld& owner)
+    : _owner(owner),
+      _dispatcher(&_configuration),
+      _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+    gContactAddedCallback = &OnContactAdded;
+    _world.getPairCache()->setOverlapFilterCallback(&_filter);
+    // Static colliders update their boxes when they move; the rest Bullet does for awake bodies.
+    _world.setForceUpdateAllAabbs(false);
+    _world.setGravity(btVector3(0, 0, 0));
+    _world.getSolverInfo().m_restitutionVelocityThreshold = kRestitutionThreshold;
+    _layerGeneration = LayerMatrixGeneration();
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& slot : _colliders) {
+        if (slot->object) _world.removeCollisionObject(slot->object.get());
+        slot->collider->_slot.set(nullptr);
+    }
+    for (auto& slot : _bodies) {
+        RemoveBodyFromWorld(*slot);
+        slot->rigidbody->_slot.set(nullptr);
+    }
+}
+
+void WorldImpl::AddCollider(Collider& collider) {
+    if (collider._slot.get()) return;
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->world = this;
+    slot->collider = &collider;
+    slot->order = _nextOrder++;
+    slot->link.collider = slot.get();
+    slot->layer = collider.gameObject().layer();
+    collider._slot.set(slot.get());
+    _colliders.push_back(std::move(slot));
+}
+
+void WorldImpl::RemoveCollider(Collider& collider) {
+    ColliderSlot* slot = collider._slot.get();
+    if (!slot || slot->world != this) return;
+    if (slot->body) DetachFromBody(*slot);
+    RemoveStandalone(*slot);
+    ForgetPairs(slot->order);
+    collider._slot.set(nullptr);
+    std::erase_if(_colliders, [&](const std::unique_ptr<ColliderSlot>& s) { return s.get() == slot; });
+}
+
+void WorldImpl::AddBody(Rigidbody& rigidbody) {
+    if (rigidbody._slot.get()) return;
+    auto slot = std::make_unique<BodySlot>();
+    slot->world = this;
+    slot->rigidbody = &rigidbody;
+    slot->order = _nextOrder++;
+    slot->link.body = slot.get();
+    slot->empty = std::make_unique<btEmptyShape>();
+    slot->compound = std::make_unique<btCompoundShape>(false);
+    btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, slot->empty.get());
+    slot->body = std::make_unique<btRigidBody>(info);
+    slot->body->setUserPointer(&slot->link);
+    slot->body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+    slot->body->setFlags(slot->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    slot->body->setCollisionFlags(slot->body->getCollisionFlags() |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    slot->kinematic = rigidbody.isKinematic();
+    slot->layer = rigidbody.gameObject().layer();
+    rigidbody._slot.set(slot.get());
+    _bodies.push_back(std::move(slot));
+}
+
+void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
+    BodySlot* slot = rigidbody._slot.get();
+    if (!slot || slot->world != this) return;
+    // Keep the velocity for a later return (a deactivated object keeps moving when it comes back).
+    rigidbody._velocity = FromBt(slot->body->getLinearVelocity());
+    rigidbody._angularVelocity = FromBt(slot->body->getAngularVelocity());
+    for (auto& c : _colliders)
+        if (c->body == slot) DetachFromBody(*c);
+    RemoveBodyFromWorld(*slot);
+    ForgetPairs(slot->order);
+    rigidbody._slot.set(nullptr);
+    std::erase_if(_bodies, [&](const std::unique_ptr<BodySlot>& s) { return s.get() == slot; });
+}
+
+void WorldImpl::RemoveBodyFromWorld(BodySlot& slot) {
+    if (!slot.inWorld) return;
+    _world.removeRigidBody(slot.body.get());
+    slot.inWorld = false;
+}
+
+void WorldImpl::RemoveStandalone(ColliderSlot& slot) {
+    if (!slot.object) return;
+    if (!slot.trigger) {
+        // Bodies asleep on a static collider that goes away must fall.
+        btVector3 min, max;
+        slot.object->getCollisionShape()->getAabb(slot.object->getWorldTransform(), min, max);
+        WakeBodiesIn(min, max);
+    }
+    _world.removeCollisionObject(slot.object.get());
+    slot.object.reset();
+}
+
+void WorldImpl::DetachFromBody(ColliderSlot& slot) {
+    BodySlot* body = slot.body;
+    if (!body) return;
+    if (!slot.trigger || !slot.object) {
+        // Bullet holds the part's shape inside the body's: take the body out before the shape changes.
+        RemoveBodyFromWorld(*body);
+        body->body->setCollisionShape(body->empty.get());
+        while (body->compound->getNumChildShapes() > 0) body->compound->removeChildShapeByIndex(0);
+        std::erase(body->parts, &slot);
+        body->shapeDirty = true;
+        WakeBody(*body);
+    }
+    RemoveStandalone(slot);
+    slot.body = nullptr;
+    slot.link.body = nullptr;
+    slot.shapeDirty = true;
+}
+
+void WorldImpl::ForgetPairs(std::uint64_t order) {
+    std::erase_if(_pairs,
+                  [&](const auto& entry) { return entry.first.lo == order || entry.first.hi == order; });
+}
+
+BodySlot* WorldImpl::FindBodyFor(const Collider& collider) const {
+    for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+        const Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+        if (!rb) continue;
+        BodySlot* slot = rb->_slot.get();
+        if (slot && slot->world == this) return slot;
+    }
+    return nullptr;
+}
+
+void WorldImpl::MigrateStrays() {
+    std::vector<Migration> strays;
+    for (auto& c : _colliders)
+        if (&c->collider->gameObject().scene() != scene) strays.push_back({c->collider, nullptr});
+    for (auto& b : _bodies)
+        if (&b->rigidbody->gameObject().scene() != scene) strays.push_back({nullptr, b->rigidbody});
+    for (const Migration& m : strays) {
+        if (m.collider) {
+            RemoveCollider(*m.collider);
+            PhysicsWorld::Of(m.collider->gameObject().scene()).impl().AddCollider(*m.collider);
+        } else {
+            const Vector3 v = FromBt(m.rigidbody->_slot.get()->body->getLinearVelocity());
+            const Vector3 w = FromBt(m.rigidbody->_slot.get()->body->getAngularVelocity());
+            RemoveBody(*m.rigidbody);
+            m.rigidbody->_velocity = v;
+            m.rigidbody->_angularVelocity = w;
+            PhysicsWorld::Of(m.rigidbody->gameObject().scene()).impl().AddBody(*m.rigidbody);
+        }
+    }
+}
+
+void WorldImpl::RefreshAllProxies() {
+    for (auto& c : _colliders)
+        if (c->object) _world.refreshBroadphaseProxy(c->object.get());
+    for (auto& b : _bodies)
+        if (b->inWorld) _world.refreshBroadphaseProxy(b->body.get());
+}
+
+void WorldImpl::Sync(bool forStep) {
+    if (scene) MigrateStrays();
+    if (_layerGeneration != LayerMatrixGeneration()) {
+        _layerGeneration = LayerMatrixGeneration();
+        RefreshAllProxies();
+    }
+    for (auto& c : _colliders) SyncCollider(*c);
+    for (auto& b : _bodies) SyncBody(*b, forStep);
+    for (auto& c : _colliders) SyncStandalonePose(*c);
+    for (auto& c : _colliders) c->collider->transform().hasChanged = false;
+    for (auto& b : _bodies) b->rigidbody->transform().hasChanged = false;
+}
+
+void WorldImpl::SyncCollider(ColliderSlot& slot) {
+    Collider& collider = *slot.collider;
+    BodySlot* body = FindBodyFor(collider);
+    const bool trigger = collider.isTrigger();
+    if (body != slot.body || trigger != slot.trigger) {
+        DetachFromBody(slot);
+        RemoveStandalone(slot);
+        slot.body = body;
+        slot.link.body = body;
+        slot.trigger = trigger;
+        slot.shapeDirty = true;
+    }
+    const int layer = collider.gameObject().layer();
+    if (layer != slot.layer) {
+        slot.layer = layer;
+        if (slot.object) {
+            slot.object->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
+            _world.refreshBroadphaseProxy(slot.object.get());
+        }
+    }
+    Transform& t = collider.transform();
+    const bool moved = t.hasChanged || slot.shapeDirty;
+    if (moved) {
+        const Vector3 scale = Abs(t.lossyScale());
+        if (!SameVector(scale, slot.scale)) slot.shapeDirty = true;
+        if (slot.shapeDirty) RebuildColliderShape(slot, scale);
+    }
+    if (slot.body && !slot.trigger && moved && &t != &slot.body->rigidbody->transform()) {
+        const Pose relative = RelativePose(t, slot.body->rigidbody->transform());
+        if (!SamePose(relative, slot.relative)) {
+            slot.relative = relative;
+            slot.body->shapeDirty = true;
+        }
+    }
+}
+
+void WorldImpl::RebuildColliderShape(ColliderSlot& slot, Vector3 scale) {
+    if (slot.body && !slot.trigger) {
+        // The body's shape holds this part's: take the part out first.
+        BodySlot* body = slot.body;
+        DetachFromBody(slot);
+        slot.body = body;
+        slot.link.body = body;
+    }
+    RemoveStandalone(slot);
+    slot.scale = scale;
+    slot.geometry = slot.collider->Geometry(scale);
+    slot.shape = BuildShape(slot.geometry);
+    slot.shapeDirty = false;
+    if (!slot.shape) return;
+    slot.shape->setUserPointer(&slot);
+
+    if (slot.body && !slot.trigger) {
+        const Transform& t = slot.collider->transform();
+        const Transform& bodyTransform = slot.body->rigidbody->transform();
+        slot.relative = &t == &bodyTransform ? Pose{Vector3::zero(), Quaternion::identity()}
+                                             : RelativePose(t, bodyTransform);
+        slot.body->parts.push_back(&slot);
+        std::sort(slot.body->parts.begin(), slot.body->parts.end(),
+                  [](const ColliderSlot* a, const ColliderSlot* b) { return a->order < b->order; });
+        slot.body->shapeDirty = true;
+        return;
+    }
+    slot.object = std::make_unique<btCollisionObject>();
+    slot.object->setCollisionShape(slot.shape.get());
+    slot.object->setUserPointer(&slot.link);
+    int flags = slot.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (slot.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    slot.object->setCollisionFlags(flags);
+    slot.pose = PoseOf(slot.collider->transform());
+    slot.havePose = true;
+    slot.object->setWorldTransform(slot.StandaloneTransform());
+    slot.object->setInterpolationWorldTransform(slot.object->getWorldTransform());
+    _world.addCollisionObject(slot.object.get(), LayerBit(slot.layer), ~0);
+    if (!slot.trigger) {
+        btVector3 min, max;
+        slot.shape->getAabb(slot.object->getWorldTransform(), min, max);
+        WakeBodiesIn(min, max);
+    }
+}
+
+void WorldImpl::RebuildBody(BodySlot& slot) {
+    RemoveBodyFromWorld(slot);
+    btRigidBody& body = *slot.body;
+    Rigidbody& rb = *slot.rigidbody;
+    const Pose objectPose = PoseOf(rb.transform());
+    while (slot.compound->getNumChildShapes() > 0) slot.compound->removeChildShapeByIndex(0);
+
+    btCollisionShape* shape = slot.empty.get();
+    slot.com = Vector3::zero();
+    const Transform& bodyTransform = rb.transform();
+    if (slot.parts.size() == 1 && &slot.parts.front()->collider->transform() == &bodyTransform) {
+        shape = slot.parts.front()->shape.get();
+        slot.com = slot.parts.front()->geometry.center;
+    } else if (!slot.parts.empty()) {
+        float total = 0.0f;
+        Vector3 weighted;
+        std::vector<Pose> frames;
+        for (const ColliderSlot* part : slot.parts) {
+            const Pose frame = Compose(part->relative, Pose{part->geometry.center, Quaternion::identity()});
+            frames.push_back(frame);
+            const float volume = std::max(VolumeOf(part->geometry), 1e-9f);
+            weighted += frame.position * volume;
+            total += volume;
+        }
+        slot.com = weighted / total;
+        for (std::size_t i = 0; i < slot.parts.size(); ++i) {
+            Pose local = frames[i];
+            local.position -= slot.com;
+            slot.compound->addChildShape(ToBt(local), slot.parts[i]->shape.get());
+        }
+        shape = slot.compound.get();
+    }
+    body.setCollisionShape(shape);
+
+    const bool kinematic = rb.isKinematic();
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setCollisionFlags(flags);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (slot.hasShape())
+            shape->calculateLocalInertia(rb.mass(), inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (rb.mass() * 0.1f);
+        body.setMassProps(rb.mass(), inertia);
+        body.setCollisionFlags(flags);
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    body.updateInertiaTensor();
+    slot.kinematic = kinematic;
+    slot.body->setWorldTransform(slot.BodyTransform(objectPose));
+    slot.body->setInterpolationWorldTransform(slot.body->getWorldTransform());
+    slot.written = objectPose;
+    slot.haveWritten = true;
+    slot.appliedGravity = Vector3(0.0f, 1e30f, 0.0f);
+    slot.factorsDirty = true;
+    _world.addRigidBody(&body, LayerBit(slot.layer), ~0);
+    slot.inWorld = true;
+    slot.shapeDirty = false;
+}
+
+void WorldImpl::ApplyFactors(BodySlot& slot) {
+    const RigidbodyConstraints c = slot.rigidbody->constraints();
+    auto free = [&](RigidbodyConstraints flag) { return HasConstraint(c, flag) ? 0.0f : 1.0f; };
+    slot.body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                         free(RigidbodyConstraints::FreezePositionY),
+                                         free(RigidbodyConstraints::FreezePositionZ)));
+    slot.body->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                          free(RigidbodyConstraints::FreezeRotationY),
+                                          free(RigidbodyConstraints::FreezeRotationZ)));
+    slot.factorsDirty = false;
+}
+
+void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
+    Rigidbody& rb = *slot.rigidbody;
+    const bool kinematic = rb.isKinematic();
+    if (kinematic != slot.kinematic) slot.shapeDirty = true;
+    const int layer = rb.gameObject().layer();
+    if (layer != slot.layer) {
+        slot.layer = layer;
+        if (slot.inWorld) {
+            slot.body->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
+            _world.refreshBroadphaseProxy(slot.body.get());
+        }
+    }
+    const bool rebuilt = slot.shapeDirty;
+    if (slot.shapeDirty) RebuildBody(slot);
+    if (slot.factorsDirty) ApplyFactors(slot);
+    const Vector3 gravity =
+        rb.useGravity() && !slot.kinematic ? PhysicsSettings::Get().gravity : Vector3::zero();
+    if (!SameVector(gravity, slot.appliedGravity)) {
+        slot.body->setGravity(ToBt(gravity));
+        slot.appliedGravity = gravity;
+    }
+
+    Transform& t = rb.transform();
+    if (forStep && (slot.movePosition || slot.moveRotation)) {
+        Pose target = PoseOf(t);
+        if (slot.movePosition) target.position = *slot.movePosition;
+        if (slot.moveRotation) target.rotation = *slot.moveRotation;
+        slot.movePosition.reset();
+        slot.moveRotation.reset();
+        slot.body->setWorldTransform(slot.BodyTransform(target));
+        if (!slot.kinematic) {
+            slot.body->setInterpolationWorldTransform(slot.body->getWorldTransform());
+            slot.body->activate(true);
+        }
+        slot.pendingWrite = target;
+        return;
+    }
+    if (!rebuilt && !t.hasChanged) return;
+    const Pose pose = PoseOf(t);
+    if (slot.haveWritten && SamePose(pose, slot.written)) return;
+    slot.written = pose;
+    slot.haveWritten = true;
+    slot.body->setWorldTransform(slot.BodyTransform(pose));
+    slot.body->setInterpolationWorldTransform(slot.body->getWorldTransform());
+    if (!slot.kinematic) slot.body->activate(true);
+    if (slot.inWorld) _world.updateSingleAabb(slot.body.get());
+}
+
+void WorldImpl::SyncStandalonePose(ColliderSlot& slot) {
+    if (!slot.object) return;
+    const Transform& t = slot.collider->transform();
+    if (slot.havePose && !t.hasChanged) return;
+    const Pose pose = PoseOf(t);
+    if (slot.havePose && SamePose(pose, slot.pose)) return;
+    btVector3 oldMin, oldMax;
+    slot.shape->getAabb(slot.object->getWorldTransform(), oldMin, oldMax);
+    slot.pose = pose;
+    slot.havePose = true;
+    slot.object->setWorldTransform(slot.StandaloneTransform());
+    slot.object->setInterpolationWorldTransform(slot.object->getWorldTransform());
+    _world.updateSingleAabb(slot.object.get());
+    if (!slot.trigger) {
+        btVector3 min, max;
+        slot.shape->getAabb(slot.object->getWorldTransform(), min, max);
+        min.setMin(oldMin);
+        max.setMax(oldMax);
+        WakeBodiesIn(min, max);
+    }
+}
+
+void WorldImpl::WakeBody(BodySlot& slot) {
+    if (!slot.kinematic) slot.body->activate(true);
+}
+
+void WorldImpl::WakeBodiesIn(const btVector3& min, const btVector3& max) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
+            if (link && link->body && !link->collider && !link->body->kinematic) object->activate(true);
+            return true;
+        }
+    } waker;
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    _broadphase.aabbTest(min - margin, max + margin, waker);
+}
+
+btRigidBody* WorldImpl::BodyOf(const Rigidbody& rigidbody) const {
+    BodySlot* slot = rigidbody._slot.get();
+    return slot ? slot->body.get() : nullptr;
+}
+
+// ---- stepping ----
+
+void WorldImpl::Step(float dt) {
+    if (_stepping) {
+        Log::Error("PhysicsWorld: a step was asked for from inside a step; it is refused");
+        return;
+    }
+    if (!(dt > 0.0f)) return;
+    _stepping = true;
+    BeforeStep(dt);
+    _world.stepSimulation(dt, 0, dt);
+    ++_steps;
+    AfterStep();
+    CollectAndDeliverEvents();
+    _stepping = false;
+}
+
+void WorldImpl::BeforeStep(float dt) {
+    Sync(true);
+    for (auto& b : _bodies) {
+        btRigidBody& body = *b->body;
+        b->sleptBefore = body.getActivationState() == ISLAND_SLEEPING;
+        if (!b->inWorld || b->kinematic) {
+            b->preVelocity = b->kinematic ? Vector3::zero() : FromBt(body.getLinearVelocity());
+            continue;
+        }
+        if (!b->sleptBefore) {
+            const Rigidbody& rb = *b->rigidbody;
+            if (rb.drag() > 0.0f) body.setLinearVelocity(body.getLinearVelocity() / (1.0f + rb.drag() * dt));
+            if (rb.angularDrag() > 0.0f)
+                body.setAngularVelocity(body.getAngularVelocity() / (1.0f + rb.angularDrag() * dt));
+        }
+        b->preVelocity = FromBt(body.getLinearVelocity());
+    }
+    // Trigger overlaps are found afresh each step: a manifold keeps points that no longer overlap.
+    for (int i = 0; i < _dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
+        if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
+    }
+}
+
+void WorldImpl::AfterStep() {
+    for (auto& b : _bodies) {
+        if (!b->inWorld) continue;
+        Transform& t = b->rigidbody->transform();
+        if (b->pendingWrite) {
+            const Pose target = *b->pendingWrite;
+            b->pendingWrite.reset();
+            if (b->kinematic) {
+                t.SetPositionAndRotation(target.position, target.rotation);
+                b->written = PoseOf(t);
+                t.hasChanged = false;
+                continue;
+            }
+        }
+        if (b->kinematic) continue;
+        if (b->sleptBefore && b->body->getActivationState() == ISLAND_SLEEPING) continue;
+        const Pose pose = b->ObjectPose();
+        t.SetPositionAndRotation(pose.position, pose.rotation);
+        b->written = PoseOf(t);
+        b->haveWritten = true;
+        t.hasChanged = false;
+    }
+}
+
+namespace {
+
+enum class CallKind { Enter, Stay, Exit };
+
+struct PendingEvent {
+    CallKind kind = CallKind::Enter;
+    PairKey key;
+    Ref<Collider> lo;
+    Ref<Collider> hi;
+    std::vector<Contact> contacts;
+    Vector3 loVelocity;
+    Vector3 hiVelocity;
+};
+
+Vector3 PreVelocityOf(const ColliderSlot* slot) {
+    if (!slot || !slot->body || slot->body->kinematic) return Vector3::zero();
+    return slot->body->preVelocity;
+}
+
+// Components of the collider's object, then those of its body's object when that is another object.
+std::vector<Ref<Component>> ReceiversOf(const Collider& collider) {
+    std::vector<Ref<Component>> receivers;
+    auto add = [&](const GameObject& object) {
+        for (const auto& c : object.components()) receivers.emplace_back(c.get());
+    };
+    add(collider.gameObject());
+    if (const Rigidbody* body = collider.attachedRigidbody();
+        body && &body->gameObject() != &collider.gameObject())
+        add(body->gameObject());
+    return receivers;
+}
+
+void DeliverTrigger(CallKind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
+    const Collider* receiver = self.Get();
+    if (!receiver) return;
+    for (const Ref<Component>& ref : ReceiversOf(*receiver)) {
+        Component* component = ref.Get();
+        Collider* otherCollider = other.Get();
+        if (!otherCollider) return;
+        if (!component || !component->isActiveAndEnabled()) continue;
+        switch (kind) {
+            case CallKind::Enter:
+                Contain("OnTriggerEnter", [&] { component->OnTriggerEnter(*otherCollider); });
+                break;
+            case CallKind::Stay:
+                Contain("OnTriggerStay", [&] { component->OnTriggerStay(*otherCollider); });
+                break;
+            case CallKind::Exit:
+                Contain("OnTriggerExit", [&] { component->OnTriggerExit(*otherCollider); });
+                break;
+        }
+    }
+}
+
+Collision MakeCollision(const PendingEvent& e, bool forLo) {
+    const Ref<Collider>& self = forLo ? e.lo : e.hi;
+    const Ref<Collider>& other = forLo ? e.hi : e.lo;
+    const float sign = forLo ? 1.0f : -1.0f;
+    std::vector<ContactPoint> contacts;
+    Vector3 impulse;
+    for (const Contact& c : e.contacts) {
+        ContactPoint point;
+        point.point = c.point;
+        point.normal = c.normal * sign;
+        point.separation = c.separation;
+        point.thisCollider = self;
+        point.otherCollider = other;
+        contacts.push_back(point);
+        impulse += point.normal * c.impulse;
+    }
+    const Vector3 relative = forLo ? e.hiVelocity - e.loVelocity : e.loVelocity - e.hiVelocity;
+    return Collision(other, relative, impulse, std::move(contacts));
+}
+
+void DeliverCollision(const PendingEvent& e, bool forLo) {
+    const Ref<Collider>& self = forLo ? e.lo : e.hi;
+    const Ref<Collider>& other = forLo ? e.hi : e.lo;
+    const Collider* receiver = self.Get();
+    if (!receiver) return;
+    const Collision collision = MakeCollision(e, forLo);
+    for (const Ref<Component>& ref : ReceiversOf(*receiver)) {
+        Component* component = ref.Get();
+        if (!other.Get()) return;
+        if (!component || !component->isActiveAndEnabled()) continue;
+        switch (e.kind) {
+            case CallKind::Enter:
+                Contain("OnCollisionEnter", [&] { component->OnCollisionEnter(collision); });
+                break;
+            case CallKind::Stay:
+                Contain("OnCollisionStay", [&] { component->OnCollisionStay(collision); });
+                break;
+            case CallKind::Exit:
+                Contain("OnCollisionExit", [&] { component->OnCollisionExit(collision); });
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void WorldImpl::CollectAndDeliverEvents() {
+    std::map<PairKey, PairState> current;
+    const int manifolds = _dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (!PairAllowed(a, b)) continue;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& point = m->getContactPoint(p);
+            ColliderSlot* ca = ResolveCollider(a, point.m_index0);
+            ColliderSlot* cb = ResolveCollider(b, point.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            const bool trigger = ca->trigger || cb->trigger;
+            const float distance = point.getDistance();
+            if (trigger ? distance > 0.0f : distance > PhysicsWorld::kContactOffset) continue;
+            const bool aIsLo = ca->order < cb->order;
+            ColliderSlot* lo = aIsLo ? ca : cb;
+            ColliderSlot* hi = aIsLo ? cb : ca;
+            auto [it, added] = current.try_emplace(PairKey{lo->order, hi->order, trigger});
+            if (added) {
+                it->second.lo = lo->collider;
+                it->second.hi = hi->collider;
+            }
+            if (trigger) continue;
+            const Vector3 normalOnB = FromBt(point.m_normalWorldOnB);
+            Contact contact;
+            contact.point =
+                (FromBt(point.getPositionWorldOnA()) + FromBt(point.getPositionWorldOnB())) * 0.5f;
+            contact.normal = aIsLo ? normalOnB : -normalOnB;
+            contact.separation = distance;
+            contact.impulse = point.getAppliedImpulse();
+            it->second.contacts.push_back(contact);
+        }
+    }
+
+    auto slotOf = [](const Ref<Collider>& c) -> const ColliderSlot* {
+        const Collider* collider = c.Get();
+        return collider ? collider->_slot.get() : nullptr;
+    };
+    auto pending = [&](CallKind kind, const PairKey& key, const PairState& state) {
+        PendingEvent e;
+        e.kind = kind;
+        e.key = key;
+        e.lo = state.lo;
+        e.hi = state.hi;
+        e.contacts = state.contacts;
+        e.loVelocity = PreVelocityOf(slotOf(state.lo));
+        e.hiVelocity = PreVelocityOf(slotOf(state.hi));
+        return e;
+    };
+    std::vector<PendingEvent> events;
+    events.reserve(current.size());
+    for (const auto& [key, state] : current)
+        events.push_back(pending(_pairs.count(key) ? CallKind::Stay : CallKind::Enter, key, state));
+    for (const auto& [key, state] : _pairs)
+        if (!current.count(key)) events.push_back(pending(CallKind::Exit, key, state));
+    _pairs = std::move(current);
+
+    auto registered = [this](const Ref<Collider>& c) {
+        const Collider* collider = c.Get();
+        return collider && collider->_slot.get() && collider->_slot.get()->world == this;
+    };
+    for (const PendingEvent& e : events) {
+        // An earlier callback may have disabled or destroyed one of the two: the pair sends nothing more.
+        if (!registered(e.lo) || !registered(e.hi)) continue;
+        if (e.key.trigger) {
+            const bool loIsVolume = e.lo->isTrigger() || !e.hi->isTrigger();
+            DeliverTrigger(e.kind, loIsVolume ? e.lo : e.hi, loIsVolume ? e.hi : e.lo);
+            if (registered(e.lo) && registered(e.hi))
+                DeliverTrigger(e.kind, loIsVolume ? e.hi : e.lo, loIsVolume ? e.lo : e.hi);
+            continue;
+        }
+        DeliverCollision(e, true);
+        if (registered(e.lo) && registered(e.hi)) DeliverCollision(e, false);
+    }
+}
+
+}  // namespace physics_detail
+}  // namespace engine
