@@ -132,7 +132,7 @@ struct OperationParameter<A*> {
     }
 };
 
-// One binding as a document resolved it.
+// One binding as a document resolved it; without an operation it is an unset entry.
 struct ResolvedBinding {
     Ref<Object> target;
     std::shared_ptr<const OperationInfo> operation;
@@ -143,7 +143,7 @@ struct ResolvedBinding {
 
 namespace json_detail {
 // Reads one binding object. `eventValue` is the type the event carries when it carries exactly one
-// passable value, else void. Returns false for a null (unset) entry.
+// passable value, else void. Returns false for a null (unset) entry, leaving `out` without an operation.
 bool ReadBinding(const Json& entry, DocumentReadContext& document, std::type_index eventValue,
                  ResolvedBinding& out);
 void WarnTargetGone(const OperationInfo& operation);
@@ -198,18 +198,26 @@ struct JsonCodec<SceneEvent<Args...>> {
         for (std::size_t i = 0; i < j.size(); ++i) {
             json_detail::AtIndex(i, [&] {
                 ResolvedBinding binding;
-                if (!json_detail::ReadBinding(j[i], document, EventValueType(), binding)) {
-                    bound.AddPersistent(std::function<void()>());
-                    return;
-                }
-                if (!document.checking) bound.AddPersistent(BoundOperation<Args...>(std::move(binding)));
+                json_detail::ReadBinding(j[i], document, EventValueType(), binding);
+                if (document.checking) return;
+                if (document.recordedBindings != nullptr) document.recordedBindings->push_back(binding);
+                Add(bound, std::move(binding));
             });
         }
         // Assignment takes the bindings and keeps listeners code may already have added.
         if (!document.checking) v = bound;
     }
 
-    // Reaching the bindings of a copy needs the event to hand out its persistent entries.
+    // Replaces the document bindings; listeners code added stay.
+    static void Rebind(SceneEvent<Args...>& v, const std::vector<ResolvedBinding>& bindings) {
+        SceneEvent<Args...> bound;
+        for (const ResolvedBinding& binding : bindings) Add(bound, binding);
+        v = bound;
+    }
+
+    // A scene event held directly by a component is rebound by the registry's remapper from what its
+    // document bound. One nested in a list or a model can only be reached when the event hands out its
+    // persistent entries.
     static void Remap(SceneEvent<Args...>& v, const CloneMap& map) {
         if constexpr (requires { v.ForEachPersistent([](std::function<void(Args...)>&) {}); }) {
             v.ForEachPersistent([&](std::function<void(Args...)>& entry) {
@@ -222,6 +230,14 @@ struct JsonCodec<SceneEvent<Args...>> {
     }
 
   private:
+    static void Add(SceneEvent<Args...>& event, ResolvedBinding binding) {
+        if (!binding.operation) {
+            event.AddPersistent(std::function<void()>());
+            return;
+        }
+        event.AddPersistent(BoundOperation<Args...>(std::move(binding)));
+    }
+
     static std::type_index EventValueType() {
         if constexpr (sizeof...(Args) == 1) {
             using A = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<Args...>>>;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "engine/serial/json_model.h"
 
@@ -19,6 +20,7 @@ class Object;
 class GameObject;
 class Component;
 struct TypeInfo;
+struct ResolvedBinding;
 
 struct BindingTarget {
     // Null while checking.
@@ -32,6 +34,9 @@ class DocumentReadContext : public JsonReadContext {
     // True in the pass that checks the whole document before anything is built: references are
     // verified against the document and resolve to null, and nothing is bound.
     bool checking = false;
+    // While set, a scene-event field read appends the bindings it resolved (an unset entry as one without
+    // an operation), so the loader can keep them for copies of the component.
+    std::vector<ResolvedBinding>* recordedBindings = nullptr;
 
     using ComponentFilter = bool (*)(Component& component);
 

@@ -80,6 +80,7 @@ class JsonParseError : public std::exception {
 class CloneMap;
 class DataAsset;
 class BindingArgument;
+struct ResolvedBinding;
 
 // State of one read. Documents derive from it to resolve references; plain models use it as is.
 class JsonReadContext {
@@ -106,6 +107,8 @@ struct FieldInfo {
     // Makes a copied member its own after Instantiate: references into the copied subtree are pointed at
     // the copies and nested models are copied. Empty when there is nothing to do.
     std::function<void(void* object, const CloneMap& map)> remap;
+    // Scene events only: replaces the member's document bindings (an instantiated copy gets its own).
+    std::function<void(void* object, const std::vector<ResolvedBinding>& bindings)> rebind;
 };
 
 // What a scene event may pass to a bound operation.
@@ -175,6 +178,11 @@ concept HasRemap = requires(V& v, const CloneMap& map) {
     JsonCodec<V>::Remap(v, map);
 };
 
+template <class V>
+concept HasRebind = requires(V& v, const std::vector<ResolvedBinding>& bindings) {
+    JsonCodec<V>::Rebind(v, bindings);
+};
+
 }  // namespace json_detail
 
 // Collects what T's Describe lists: fields, and for components the operations a scene may bind.
@@ -200,6 +208,11 @@ class Fields {
         if constexpr (json_detail::HasRemap<M>) {
             info.remap = [member](void* object, const CloneMap& map) {
                 JsonCodec<M>::Remap(static_cast<T*>(object)->*member, map);
+            };
+        }
+        if constexpr (json_detail::HasRebind<M>) {
+            info.rebind = [member](void* object, const std::vector<ResolvedBinding>& bindings) {
+                JsonCodec<M>::Rebind(static_cast<T*>(object)->*member, bindings);
             };
         }
         _fields.push_back(std::move(info));
@@ -286,6 +299,11 @@ class Fields {
         }
         if (inner.remap) {
             info.remap = [remap = inner.remap, base](void* o, const CloneMap& m) { remap(base(o), m); };
+        }
+        if (inner.rebind) {
+            info.rebind = [rebind = inner.rebind, base](void* o, const std::vector<ResolvedBinding>& b) {
+                rebind(base(o), b);
+            };
         }
         return info;
     }

@@ -78,9 +78,8 @@ class DocumentLoader final : public DocumentReadContext {
     // Every field value read into scratch values, every reference checked against the plan.
     void CheckFields() {
         checking = true;
-        ForEachField([](const FieldInfo& field, const Json& value, void*, DocumentReadContext& context) {
-            field.check(value, context);
-        });
+        ForEachField(
+            [this](const FieldInfo& field, const Json& value, ComponentPlan&) { field.check(value, *this); });
     }
 
     std::size_t RootCount() const {
@@ -98,8 +97,9 @@ class DocumentLoader final : public DocumentReadContext {
                 GameObject& object = Create(plan, scene, parent);
                 if (plan.parent < 0) roots.push_back(&object);
             }
-            ForEachField([](const FieldInfo& field, const Json& value, void* target,
-                            DocumentReadContext& context) { field.read(target, value, context); });
+            ForEachField([this](const FieldInfo& field, const Json& value, ComponentPlan& component) {
+                SetField(field, value, component);
+            });
         } catch (...) {
             for (auto it = roots.rbegin(); it != roots.rend(); ++it) Object::DestroyImmediate(*it);
             throw;
@@ -293,6 +293,26 @@ class DocumentLoader final : public DocumentReadContext {
         return plan;
     }
 
+    void SetField(const FieldInfo& field, const Json& value, ComponentPlan& component) {
+        void* target = component.type->cast(*component.built);
+        if (!field.rebind) {
+            field.read(target, value, *this);
+            return;
+        }
+        // What a scene event was bound to is kept, so a copy of this component can be bound to its own
+        // subtree.
+        std::vector<ResolvedBinding> bindings;
+        recordedBindings = &bindings;
+        try {
+            field.read(target, value, *this);
+        } catch (...) {
+            recordedBindings = nullptr;
+            throw;
+        }
+        recordedBindings = nullptr;
+        TypeRegistry::Get().RecordBindings(*component.built, field.name, std::move(bindings));
+    }
+
     // Calls `visit` for every field value of every component, in document order, with the document error
     // naming the object and "Type.field...".
     template <class F>
@@ -300,13 +320,12 @@ class DocumentLoader final : public DocumentReadContext {
         for (ObjectPlan& object : _objects) {
             for (ComponentPlan& component : object.components) {
                 if (component.fields == nullptr) continue;
-                void* target = component.built == nullptr ? nullptr : component.type->cast(*component.built);
                 for (auto it = component.fields->begin(); it != component.fields->end(); ++it) {
                     const std::string fieldPath = component.type->name + "." + it.key();
                     const FieldInfo* field = component.type->FindField(it.key());
                     if (field == nullptr) Fail(object.label, fieldPath, "unknown field");
                     At(object, component.type->name + "." + field->name,
-                       [&] { visit(*field, it.value(), target, *this); });
+                       [&] { visit(*field, it.value(), component); });
                 }
             }
         }

@@ -260,7 +260,14 @@ constexpr const char* kWorld = R"({"objects": [
    "components": [{"type": "Linker", "fields": {
        "part": "part", "innerSpinner": "part", "outside": "world",
        "transforms": ["template", "part", "world"], "note": {"text": "n"}, "settings": "settings/Lab"}}],
-   "children": [{"id": "part", "name": "Part", "components": [{"type": "Spinner", "fields": {"counter": "world"}}]}]}
+   "children": [
+     {"id": "part", "name": "Part", "components": [{"type": "Spinner", "fields": {"counter": "world"}}]},
+     {"id": "count", "name": "Count", "components": [{"type": "Counter"}]},
+     {"id": "button", "name": "Button", "components": [{"type": "TestButton", "fields": {"onClick": [
+         {"target": {"object": "count", "type": "Counter"}, "operation": "Add", "argument": 1},
+         {"target": {"object": "world", "type": "Counter"}, "operation": "Add", "argument": 10},
+         {"target": "part", "operation": "SetActive", "argument": false},
+         null]}}]}]}
 ]})";
 
 TEST_F(SceneDocumentTest, InstantiatedCopiesPointInsideThemselvesAndOutsideAsBefore) {
@@ -294,6 +301,27 @@ TEST_F(SceneDocumentTest, InstantiatedCopiesPointInsideThemselvesAndOutsideAsBef
     EXPECT_NE(a.GetComponent<Linker>()->part.Get(), b.GetComponent<Linker>()->part.Get());
     EXPECT_EQ(originalLinker->part.Get(), &original.transform().GetChild(0)->gameObject())
         << "original untouched";
+
+    // The copies' buttons: bound to their own counter and part, and to the same outside counter.
+    auto child = [](GameObject& root, int i) -> GameObject& {
+        return root.transform().GetChild(i)->gameObject();
+    };
+    TestButton& buttonB = *child(b, 2).GetComponent<TestButton>();
+    EXPECT_EQ(buttonB.onClick.GetPersistentEventCount(), 4u);
+    buttonB.Click();
+    EXPECT_EQ(child(b, 1).GetComponent<Counter>()->value, 1);
+    EXPECT_EQ(child(a, 1).GetComponent<Counter>()->value, 0);
+    EXPECT_EQ(child(original, 1).GetComponent<Counter>()->value, 0);
+    EXPECT_EQ(world->value, 10);
+    EXPECT_FALSE(child(b, 0).activeSelf());
+    EXPECT_TRUE(child(a, 0).activeSelf());
+    EXPECT_TRUE(child(original, 0).activeSelf());
+
+    // A copy of a copy is bound to its own subtree too.
+    GameObject& c = Instantiate(b, nullptr);
+    child(c, 2).GetComponent<TestButton>()->Click();
+    EXPECT_EQ(child(c, 1).GetComponent<Counter>()->value, 2) << "copied with its value, then one more";
+    EXPECT_EQ(child(b, 1).GetComponent<Counter>()->value, 1);
 }
 
 TEST_F(SceneDocumentTest, TemplatesByPathBuildIndependentSubtreesUnderTheParent) {

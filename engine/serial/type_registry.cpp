@@ -98,15 +98,62 @@ const TypeInfo& TypeRegistry::GameObjectType() {
 void TypeRegistry::InstallInstantiateRemapper() {
     if (_remapperInstalled) return;
     _remapperInstalled = true;
-    AddInstantiateRemapper([](const CloneMap& map, Component& copy) {
-        const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(copy)));
-        if (info == nullptr || info->kind != TypeKind::Component) return;
-        void* object = info->cast(copy);
-        if (object == nullptr) return;
-        for (const FieldInfo& field : info->fields) {
-            if (field.remap) field.remap(object, map);
+    AddInstantiateRemapper(
+        [](const CloneMap& map, Component& copy) { TypeRegistry::Get().RemapCopy(map, copy); });
+}
+
+void TypeRegistry::RemapCopy(const CloneMap& map, Component& copy) {
+    const TypeInfo* info = Find(std::type_index(typeid(copy)));
+    if (info == nullptr || info->kind != TypeKind::Component) return;
+    void* object = info->cast(copy);
+    if (object == nullptr) return;
+    bool rebinds = false;
+    for (const FieldInfo& field : info->fields) {
+        if (field.remap) field.remap(object, map);
+        rebinds = rebinds || static_cast<bool>(field.rebind);
+    }
+    if (rebinds) RebindCopy(map, copy, *info, object);
+}
+
+void TypeRegistry::RebindCopy(const CloneMap& map, Component& copy, const TypeInfo& info, void* object) {
+    // The map knows copies by original only, so the original is the bound component whose copy this is.
+    const BoundFields* original = nullptr;
+    for (const auto& [id, entry] : _bindings) {
+        Component* owner = entry.owner.Get();
+        if (owner != nullptr && map.Find(*owner) == &copy) {
+            original = &entry;
+            break;
         }
-    });
+    }
+    if (original == nullptr) return;
+    auto fields = original->fields;
+    for (auto& [name, bindings] : fields) {
+        for (ResolvedBinding& binding : bindings) {
+            map.Remap(binding.target);
+            if (auto* argument = std::get_if<Ref<Object>>(&binding.argument.value)) map.Remap(*argument);
+        }
+        if (const FieldInfo* field = info.FindField(name); field != nullptr && field->rebind) {
+            field->rebind(object, bindings);
+        }
+    }
+    for (auto& [name, bindings] : fields) RecordBindings(copy, name, std::move(bindings));
+}
+
+void TypeRegistry::RecordBindings(Component& component, const std::string& field,
+                                  std::vector<ResolvedBinding> bindings) {
+    BoundFields& entry = _bindings[component.id()];
+    entry.owner = &component;
+    for (auto& [name, kept] : entry.fields) {
+        if (name == field) {
+            kept = std::move(bindings);
+            return;
+        }
+    }
+    entry.fields.emplace_back(field, std::move(bindings));
+    if (_bindings.size() > 2 * _bindingsAfterPrune + 64) {
+        std::erase_if(_bindings, [](const auto& item) { return !item.second.owner.IsAlive(); });
+        _bindingsAfterPrune = _bindings.size();
+    }
 }
 
 void TypeRegistry::Clear() {
@@ -114,6 +161,8 @@ void TypeRegistry::Clear() {
     _byType.clear();
     _types.clear();
     _gameObjectType.reset();
+    _bindings.clear();
+    _bindingsAfterPrune = 0;
     // The frame loop's remappers are cleared by the same reset, so the next registration installs ours again.
     _remapperInstalled = false;
 }

@@ -136,6 +136,11 @@ class TypeRegistry {
     // The registered name, or the compiler's name for an unregistered type (for error texts).
     std::string NameOf(std::type_index type) const;
 
+    // Keeps what a document bound to one of the component's scene-event fields: a copy Instantiate makes
+    // of it is bound the same way, with targets inside the copied subtree replaced by their copies.
+    void RecordBindings(Component& component, const std::string& field,
+                        std::vector<ResolvedBinding> bindings);
+
     void Clear();
 
   private:
@@ -149,14 +154,24 @@ class TypeRegistry {
         }
     }
 
+    struct BoundFields {
+        Ref<Component> owner;
+        std::vector<std::pair<std::string, std::vector<ResolvedBinding>>> fields;
+    };
+
     const TypeInfo& Add(std::unique_ptr<TypeInfo> info);
     void InstallInstantiateRemapper();
+    void RemapCopy(const CloneMap& map, Component& copy);
+    void RebindCopy(const CloneMap& map, Component& copy, const TypeInfo& info, void* object);
 
     std::vector<std::unique_ptr<TypeInfo>> _types;
     std::unordered_map<std::string, const TypeInfo*> _byName;
     std::unordered_map<std::type_index, const TypeInfo*> _byType;
     std::unique_ptr<TypeInfo> _gameObjectType;
     bool _remapperInstalled = false;
+    // By component id; entries of destroyed components are dropped as the table grows.
+    std::unordered_map<std::uint64_t, BoundFields> _bindings;
+    std::size_t _bindingsAfterPrune = 0;
 };
 
 // The serial library's own types: TextAsset, Transform (for references by type).
