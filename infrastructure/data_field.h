@@ -53,6 +53,32 @@ class DataField {
     // For restore failures: one warning naming the key, then the field starts cleared.
     void WarnUnreadable(const std::string& reason);
 
+    // Restores a value kept as JSON text: nothing when the key is absent, `onNull` for a stored
+    // "null", `onValue` with the parsed V otherwise; a text that does not parse clears the field.
+    template <class V, class OnNull, class OnValue>
+    void RestoreJson(OnNull&& onNull, OnValue&& onValue) {
+        if (!IsKeyExist(GetKey())) return;
+        try {
+            engine::Json json = engine::JsonModel::ParseText(Storage().GetString(GetKey()));
+            if (json.is_null()) {
+                onNull();
+                return;
+            }
+            V value{};
+            engine::JsonModel::Read(json, value);
+            onValue(std::move(value));
+        } catch (const std::exception& error) {
+            WarnUnreadable(error.what());
+            ClearData();
+        }
+    }
+
+    // Writes a value kept as JSON text, or "null" for none, when the field is persistent.
+    template <class V>
+    void StoreJson(const V* value) {
+        if (isPersistance) Storage().SetString(GetKey(), value ? engine::JsonModel::Write(*value) : "null");
+    }
+
   private:
     std::shared_ptr<DataFieldStorage> _storage;
     mutable std::string _key;
@@ -171,7 +197,7 @@ class ClassDataField : public DataField {
         } else {
             Value = nullptr;
         }
-        if (isPersistance) Storage().SetString(GetKey(), Value ? engine::JsonModel::Write(*Value) : "null");
+        StoreJson(Value.get());
     }
 
     void ClearData() override {
@@ -181,18 +207,8 @@ class ClassDataField : public DataField {
     }
 
     void RestorData() override {
-        if (!IsKeyExist(GetKey())) return;
-        const std::string text = Storage().GetString(GetKey());
-        try {
-            if (engine::JsonModel::ParseText(text).is_null()) {
-                Value = nullptr;
-                return;
-            }
-            Value = std::make_shared<T>(engine::JsonModel::Parse<T>(text));
-        } catch (const std::exception& error) {
-            WarnUnreadable(error.what());
-            ClearData();
-        }
+        RestoreJson<T>([&] { Value = nullptr; },
+                       [&](T restored) { Value = std::make_shared<T>(std::move(restored)); });
     }
 };
 
@@ -233,26 +249,15 @@ class ListDateField : public DataField {
     }
 
     void RestorData() override {
-        if (!IsKeyExist(GetKey())) return;
-        const std::string text = Storage().GetString(GetKey());
-        try {
-            if (engine::JsonModel::ParseText(text).is_null()) {
-                Value = nullptr;
-                return;
-            }
-            auto restored = engine::JsonModel::Parse<List>(text);
-            if (!Value) Value = std::make_shared<List>();
-            *Value = std::move(restored);
-        } catch (const std::exception& error) {
-            WarnUnreadable(error.what());
-            ClearData();
-        }
+        RestoreJson<List>([&] { Value = nullptr; },
+                          [&](List restored) {
+                              if (!Value) Value = std::make_shared<List>();
+                              *Value = std::move(restored);
+                          });
     }
 
   private:
-    void Persist() {
-        if (isPersistance) Storage().SetString(GetKey(), Value ? engine::JsonModel::Write(*Value) : "null");
-    }
+    void Persist() { StoreJson(Value.get()); }
 };
 
 }  // namespace lab
