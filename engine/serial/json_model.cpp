@@ -17,7 +17,8 @@ void JsonParseError::PrependMember(std::string_view name) {
 }
 
 void JsonParseError::PrependIndex(std::size_t index) {
-    std::string step = "[" + std::to_string(index) + "]";
+    std::string step;
+    step.append(1, '[').append(std::to_string(index)).append(1, ']');
     if (!_path.empty() && _path.front() != '[') step += '.';
     _path = step + _path;
     Rebuild();
