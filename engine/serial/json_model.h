@@ -92,7 +92,7 @@ class JsonReadContext {
     // The asset at `path`, loaded once for the process (AssetDatabase). Throws JsonParseError when there is
     // no such asset or it cannot be loaded, so the error carries the path of the member that named it.
     // A text asset (`text`) is read as text, anything else as an asset document.
-    virtual std::shared_ptr<DataAsset> LoadAsset(const std::string& path, bool text);
+    virtual std::shared_ptr<DataAsset> LoadAsset(const std::string& path, bool text = false);
 };
 
 // One settable member of a type, type-erased so the type registry can hold fields of any type.
