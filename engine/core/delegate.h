@@ -125,6 +125,13 @@ class CallList {
     std::size_t Count() const { return _entries ? _entries->size() : 0; }
     Snapshot Take() const { return _entries; }
 
+    // Mutable access to each stored callable, in order (copies are re-pointed after Instantiate).
+    template <class Visit>
+    void ForEachFunction(Visit&& visit) {
+        if (!_entries) return;
+        for (Entry& entry : Writable()) visit(entry.function);
+    }
+
     template <class... A>
     static void Run(const Snapshot& snapshot, std::string_view where, A&... args) {
         if (!snapshot) return;

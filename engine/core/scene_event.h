@@ -82,6 +82,11 @@ class SceneEvent {
         });
     }
     std::size_t GetPersistentEventCount() const { return _persistent.Count(); }
+    // Each persistent operation, mutable, in order; unset entries are passed as empty callables.
+    template <class Visit>
+    void ForEachPersistent(Visit&& visit) {
+        _persistent.ForEachFunction(visit);
+    }
 
     // An empty callable adds nothing and returns an empty token.
     DelegateToken AddListener(std::function<void(Args...)> listener) {

@@ -117,5 +117,17 @@ TEST(SceneEvent, AFailingOperationIsLoggedAndTheRestStillRun) {
     EXPECT_EQ(log.Count(LogLevel::Error, "bound op broke"), 1u);
 }
 
+TEST(SceneEvent, RepointingACopysBindingsLeavesTheOriginalAlone) {
+    Trace trace;
+    SceneEvent<> original;
+    original.AddPersistent([&] { trace.push_back("original target"); });
+    SceneEvent<> copy = original;
+    copy.ForEachPersistent(
+        [&](std::function<void()>& op) { op = [&] { trace.push_back("copied target"); }; });
+    original.Invoke();
+    copy.Invoke();
+    EXPECT_EQ(trace, (Trace{"original target", "copied target"}));
+}
+
 }  // namespace
 }  // namespace engine
