@@ -95,6 +95,12 @@ struct ColliderSlot {
     bool havePose = false;
     // Body part: the collider's object pose relative to the body's object.
     Pose relative;
+    // The body search is repeated only when bodies joined or left or the chain of parents changed.
+    std::uint64_t bodyEpoch = 0;
+    std::size_t ancestry = 0;
+    // Listener flags, worked out once per step for colliders that touch something.
+    std::uint64_t listenStep = ~std::uint64_t{0};
+    std::uint8_t listen = 0;
 
     bool standalone() const { return object != nullptr; }
     // Collider frame (centre applied) in world space, for a standalone collider.
@@ -140,7 +146,16 @@ struct PairKey {
     auto operator<=>(const PairKey&) const = default;
 };
 
+// A pair touching at the last step. The slots are valid while both are registered: a slot that
+// leaves the world takes its pairs with it.
+struct TrackedPair {
+    PairKey key;
+    ColliderSlot* lo = nullptr;
+    ColliderSlot* hi = nullptr;
+};
+
 struct Contact {
+    PairKey key;
     Vector3 point;
     // Seen from the pair's `lo` collider: from `hi` towards `lo`.
     Vector3 normal;
@@ -148,10 +163,15 @@ struct Contact {
     float impulse = 0.0f;
 };
 
-struct PairState {
-    Ref<Collider> lo;
-    Ref<Collider> hi;
-    std::vector<Contact> contacts;
+// Which physics callbacks the components receiving a collider's events override.
+enum ListenFlags : std::uint8_t {
+    kListensTriggerEnter = 1 << 0,
+    kListensTriggerStay = 1 << 1,
+    kListensTriggerExit = 1 << 2,
+    kListensCollisionEnter = 1 << 3,
+    kListensCollisionStay = 1 << 4,
+    kListensCollisionExit = 1 << 5,
+    kListensCollision = kListensCollisionEnter | kListensCollisionStay | kListensCollisionExit,
 };
 
 class Dispatcher : public btCollisionDispatcher {
@@ -211,6 +231,8 @@ class WorldImpl {
 
     void WakeBody(BodySlot& slot);
     btRigidBody* BodyOf(const Rigidbody& rigidbody) const;
+    // The body a registered collider belongs to as of the last synchronisation.
+    static const Rigidbody* AttachedBody(const Collider& collider);
 
     std::size_t colliderCount() const { return _colliders.size(); }
     std::size_t bodyCount() const { return _bodies.size(); }
@@ -252,7 +274,13 @@ class WorldImpl {
 
     std::vector<std::unique_ptr<ColliderSlot>> _colliders;
     std::vector<std::unique_ptr<BodySlot>> _bodies;
-    std::map<PairKey, PairState> _pairs;
+    std::uint8_t ListenersOf(ColliderSlot& slot);
+
+    // Sorted by key.
+    std::vector<TrackedPair> _pairs;
+    std::vector<TrackedPair> _current;
+    std::vector<Contact> _contacts;
+    std::uint64_t _bodyEpoch = 1;
     std::uint64_t _nextOrder = 1;
     std::uint64_t _steps = 0;
     std::uint64_t _layerGeneration = 0;

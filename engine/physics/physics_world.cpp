@@ -260,6 +260,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     slot->layer = rigidbody.gameObject().layer();
     rigidbody._slot.set(slot.get());
     _bodies.push_back(std::move(slot));
+    ++_bodyEpoch;
 }
 
 void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
@@ -274,6 +275,7 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
     ForgetPairs(slot->order);
     rigidbody._slot.set(nullptr);
     std::erase_if(_bodies, [&](const std::unique_ptr<BodySlot>& s) { return s.get() == slot; });
+    ++_bodyEpoch;
 }
 
 void WorldImpl::RemoveBodyFromWorld(BodySlot& slot) {
@@ -313,8 +315,7 @@ void WorldImpl::DetachFromBody(ColliderSlot& slot) {
 }
 
 void WorldImpl::ForgetPairs(std::uint64_t order) {
-    std::erase_if(_pairs,
-                  [&](const auto& entry) { return entry.first.lo == order || entry.first.hi == order; });
+    std::erase_if(_pairs, [&](const TrackedPair& p) { return p.key.lo == order || p.key.hi == order; });
 }
 
 BodySlot* WorldImpl::FindBodyFor(const Collider& collider) const {
@@ -370,7 +371,15 @@ void WorldImpl::Sync(bool forStep) {
 
 void WorldImpl::SyncCollider(ColliderSlot& slot) {
     Collider& collider = *slot.collider;
-    BodySlot* body = FindBodyFor(collider);
+    std::size_t ancestry = 0;
+    for (const Transform* t = collider.transform().parent(); t; t = t->parent())
+        ancestry = ancestry * 31 + reinterpret_cast<std::uintptr_t>(t);
+    BodySlot* body = slot.body;
+    if (slot.bodyEpoch != _bodyEpoch || slot.ancestry != ancestry) {
+        body = FindBodyFor(collider);
+        slot.bodyEpoch = _bodyEpoch;
+        slot.ancestry = ancestry;
+    }
     const bool trigger = collider.isTrigger();
     if (body != slot.body || trigger != slot.trigger) {
         DetachFromBody(slot);
@@ -614,6 +623,11 @@ void WorldImpl::WakeBodiesIn(const btVector3& min, const btVector3& max) {
     _broadphase.aabbTest(min - margin, max + margin, waker);
 }
 
+const Rigidbody* WorldImpl::AttachedBody(const Collider& collider) {
+    const ColliderSlot* slot = collider._slot.get();
+    return slot && slot->body ? slot->body->rigidbody : nullptr;
+}
+
 btRigidBody* WorldImpl::BodyOf(const Rigidbody& rigidbody) const {
     BodySlot* slot = rigidbody._slot.get();
     return slot ? slot->body.get() : nullptr;
@@ -690,7 +704,7 @@ enum class CallKind { Enter, Stay, Exit };
 
 struct PendingEvent {
     CallKind kind = CallKind::Enter;
-    PairKey key;
+    bool trigger = false;
     Ref<Collider> lo;
     Ref<Collider> hi;
     std::vector<Contact> contacts;
@@ -703,23 +717,84 @@ Vector3 PreVelocityOf(const ColliderSlot* slot) {
     return slot->body->preVelocity;
 }
 
+// Whether a component's type overrides a callback: the function a virtual call would reach is
+// compared with the base's (GCC's bound member-function extraction; elsewhere every component
+// counts as listening).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+template <class Method>
+void* Target(Component& c, Method method) {
+    return (void*)(c.*method);
+}
+#pragma GCC diagnostic pop
+#else
+template <class Method>
+void* Target(Component& c, Method) {
+    return &c;
+}
+#endif
+
+struct BaseTargets {
+    void* targets[6];
+};
+
+struct Plain final : Component {};
+
+void Targets(Component& c, void* (&out)[6]) {
+    out[0] = Target(c, &Component::OnTriggerEnter);
+    out[1] = Target(c, &Component::OnTriggerStay);
+    out[2] = Target(c, &Component::OnTriggerExit);
+    out[3] = Target(c, &Component::OnCollisionEnter);
+    out[4] = Target(c, &Component::OnCollisionStay);
+    out[5] = Target(c, &Component::OnCollisionExit);
+}
+
+std::uint8_t ListenFlagsOf(Component& c) {
+    static const BaseTargets base = [] {
+        Plain plain;
+        BaseTargets b{};
+        Targets(plain, b.targets);
+        return b;
+    }();
+    void* own[6];
+    Targets(c, own);
+    std::uint8_t flags = 0;
+    for (int i = 0; i < 6; ++i)
+        if (own[i] != base.targets[i]) flags |= static_cast<std::uint8_t>(1u << i);
+    return flags;
+}
+
 // Components of the collider's object, then those of its body's object when that is another object.
-std::vector<Ref<Component>> ReceiversOf(const Collider& collider) {
+std::vector<Ref<Component>> ReceiversOf(const Collider& collider, const Rigidbody* body) {
     std::vector<Ref<Component>> receivers;
     auto add = [&](const GameObject& object) {
         for (const auto& c : object.components()) receivers.emplace_back(c.get());
     };
     add(collider.gameObject());
-    if (const Rigidbody* body = collider.attachedRigidbody();
-        body && &body->gameObject() != &collider.gameObject())
-        add(body->gameObject());
+    if (body && &body->gameObject() != &collider.gameObject()) add(body->gameObject());
     return receivers;
 }
+
+}  // namespace
+
+std::uint8_t WorldImpl::ListenersOf(ColliderSlot& slot) {
+    if (slot.listenStep == _steps) return slot.listen;
+    std::uint8_t flags = 0;
+    for (const auto& c : slot.collider->gameObject().components()) flags |= ListenFlagsOf(*c);
+    if (slot.body && &slot.body->rigidbody->gameObject() != &slot.collider->gameObject())
+        for (const auto& c : slot.body->rigidbody->gameObject().components()) flags |= ListenFlagsOf(*c);
+    slot.listenStep = _steps;
+    slot.listen = flags;
+    return flags;
+}
+
+namespace {
 
 void DeliverTrigger(CallKind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
     const Collider* receiver = self.Get();
     if (!receiver) return;
-    for (const Ref<Component>& ref : ReceiversOf(*receiver)) {
+    for (const Ref<Component>& ref : ReceiversOf(*receiver, WorldImpl::AttachedBody(*receiver))) {
         Component* component = ref.Get();
         Collider* otherCollider = other.Get();
         if (!otherCollider) return;
@@ -764,7 +839,7 @@ void DeliverCollision(const PendingEvent& e, bool forLo) {
     const Collider* receiver = self.Get();
     if (!receiver) return;
     const Collision collision = MakeCollision(e, forLo);
-    for (const Ref<Component>& ref : ReceiversOf(*receiver)) {
+    for (const Ref<Component>& ref : ReceiversOf(*receiver, WorldImpl::AttachedBody(*receiver))) {
         Component* component = ref.Get();
         if (!other.Get()) return;
         if (!component || !component->isActiveAndEnabled()) continue;
@@ -782,10 +857,23 @@ void DeliverCollision(const PendingEvent& e, bool forLo) {
     }
 }
 
+std::uint8_t FlagFor(CallKind kind, bool trigger) {
+    switch (kind) {
+        case CallKind::Enter:
+            return trigger ? kListensTriggerEnter : kListensCollisionEnter;
+        case CallKind::Stay:
+            return trigger ? kListensTriggerStay : kListensCollisionStay;
+        case CallKind::Exit:
+            return trigger ? kListensTriggerExit : kListensCollisionExit;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void WorldImpl::CollectAndDeliverEvents() {
-    std::map<PairKey, PairState> current;
+    _current.clear();
+    _contacts.clear();
     const int manifolds = _dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
@@ -803,45 +891,55 @@ void WorldImpl::CollectAndDeliverEvents() {
             const bool aIsLo = ca->order < cb->order;
             ColliderSlot* lo = aIsLo ? ca : cb;
             ColliderSlot* hi = aIsLo ? cb : ca;
-            auto [it, added] = current.try_emplace(PairKey{lo->order, hi->order, trigger});
-            if (added) {
-                it->second.lo = lo->collider;
-                it->second.hi = hi->collider;
-            }
-            if (trigger) continue;
+            const PairKey key{lo->order, hi->order, trigger};
+            if (_current.empty() || _current.back().key != key) _current.push_back({key, lo, hi});
+            if (trigger || ((ListenersOf(*lo) | ListenersOf(*hi)) & kListensCollision) == 0) continue;
             const Vector3 normalOnB = FromBt(point.m_normalWorldOnB);
             Contact contact;
+            contact.key = key;
             contact.point =
                 (FromBt(point.getPositionWorldOnA()) + FromBt(point.getPositionWorldOnB())) * 0.5f;
             contact.normal = aIsLo ? normalOnB : -normalOnB;
             contact.separation = distance;
             contact.impulse = point.getAppliedImpulse();
-            it->second.contacts.push_back(contact);
+            _contacts.push_back(contact);
         }
     }
+    auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
+    std::sort(_current.begin(), _current.end(), byKey);
+    _current.erase(std::unique(_current.begin(), _current.end(),
+                               [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
+                   _current.end());
+    std::stable_sort(_contacts.begin(), _contacts.end(), byKey);
 
-    auto slotOf = [](const Ref<Collider>& c) -> const ColliderSlot* {
-        const Collider* collider = c.Get();
-        return collider ? collider->_slot.get() : nullptr;
-    };
-    auto pending = [&](CallKind kind, const PairKey& key, const PairState& state) {
+    std::vector<PendingEvent> events;
+    std::vector<PendingEvent> exits;
+    auto note = [&](CallKind kind, const TrackedPair& pair, std::vector<PendingEvent>& into) {
+        const std::uint8_t wanted = FlagFor(kind, pair.key.trigger);
+        if (((ListenersOf(*pair.lo) | ListenersOf(*pair.hi)) & wanted) == 0) return;
         PendingEvent e;
         e.kind = kind;
-        e.key = key;
-        e.lo = state.lo;
-        e.hi = state.hi;
-        e.contacts = state.contacts;
-        e.loVelocity = PreVelocityOf(slotOf(state.lo));
-        e.hiVelocity = PreVelocityOf(slotOf(state.hi));
-        return e;
+        e.trigger = pair.key.trigger;
+        e.lo = pair.lo->collider;
+        e.hi = pair.hi->collider;
+        Contact probe;
+        probe.key = pair.key;
+        auto range = std::equal_range(_contacts.begin(), _contacts.end(), probe, byKey);
+        e.contacts.assign(range.first, range.second);
+        e.loVelocity = PreVelocityOf(pair.lo);
+        e.hiVelocity = PreVelocityOf(pair.hi);
+        into.push_back(std::move(e));
     };
-    std::vector<PendingEvent> events;
-    events.reserve(current.size());
-    for (const auto& [key, state] : current)
-        events.push_back(pending(_pairs.count(key) ? CallKind::Stay : CallKind::Enter, key, state));
-    for (const auto& [key, state] : _pairs)
-        if (!current.count(key)) events.push_back(pending(CallKind::Exit, key, state));
-    _pairs = std::move(current);
+    auto previous = _pairs.begin();
+    for (const TrackedPair& pair : _current) {
+        while (previous != _pairs.end() && previous->key < pair.key) note(CallKind::Exit, *previous++, exits);
+        const bool kept = previous != _pairs.end() && previous->key == pair.key;
+        if (kept) ++previous;
+        note(kept ? CallKind::Stay : CallKind::Enter, pair, events);
+    }
+    while (previous != _pairs.end()) note(CallKind::Exit, *previous++, exits);
+    _pairs.swap(_current);
+    for (auto& e : exits) events.push_back(std::move(e));
 
     auto registered = [this](const Ref<Collider>& c) {
         const Collider* collider = c.Get();
@@ -850,7 +948,7 @@ void WorldImpl::CollectAndDeliverEvents() {
     for (const PendingEvent& e : events) {
         // An earlier callback may have disabled or destroyed one of the two: the pair sends nothing more.
         if (!registered(e.lo) || !registered(e.hi)) continue;
-        if (e.key.trigger) {
+        if (e.trigger) {
             const bool loIsVolume = e.lo->isTrigger() || !e.hi->isTrigger();
             DeliverTrigger(e.kind, loIsVolume ? e.lo : e.hi, loIsVolume ? e.hi : e.lo);
             if (registered(e.lo) && registered(e.hi))
