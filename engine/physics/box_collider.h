@@ -15,6 +15,9 @@ class BoxCollider final : public Collider {
     BoxCollider() = default;
     BoxCollider(const BoxCollider&) = default;
 
+    // Scene documents: the collider's fields, then "center", "size".
+    static void Describe(Fields<BoxCollider>& f);
+
     Vector3 center() const { return _center; }
     void SetCenter(Vector3 center);
     Vector3 size() const { return _size; }

@@ -11,6 +11,9 @@ class CapsuleCollider final : public Collider {
     CapsuleCollider() = default;
     CapsuleCollider(const CapsuleCollider&) = default;
 
+    // Scene documents: the collider's fields, then "center", "radius", "height", "direction".
+    static void Describe(Fields<CapsuleCollider>& f);
+
     Vector3 center() const { return _center; }
     void SetCenter(Vector3 center);
     float radius() const { return _radius; }

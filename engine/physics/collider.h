@@ -27,6 +27,8 @@ namespace engine {
 class PhysicMaterial;
 class Rigidbody;
 struct RaycastHit;
+template <class T>
+class Fields;
 
 namespace physics_detail {
 struct ColliderSlot;
@@ -84,6 +86,9 @@ class Collider : public Component {
     Vector3 ClosestPointOnBounds(Vector3 position) const;
     // A ray against this collider alone (enabled and in the world; triggers included).
     bool Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance) const;
+
+    // Scene documents: "isTrigger", "material" (a PhysicMaterial asset path).
+    static void Describe(Fields<Collider>& f);
 
     // For the physics world: the shape for the current transform.
     physics_detail::ColliderGeometry WorldGeometry() const;

@@ -14,6 +14,9 @@ class MeshCollider final : public Collider {
     MeshCollider() = default;
     MeshCollider(const MeshCollider&) = default;
 
+    // Scene documents: the collider's fields, then "vertices".
+    static void Describe(Fields<MeshCollider>& f);
+
     const std::vector<Vector3>& vertices() const { return _vertices; }
     void SetVertices(std::vector<Vector3> vertices);
     // Always true: the shape is the convex hull.

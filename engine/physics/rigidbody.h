@@ -49,6 +49,13 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
+template <class E>
+class EnumValues;
+template <class T>
+class Fields;
+// Names of the single flags and the three combinations; other combinations are read as integers.
+void Describe(EnumValues<RigidbodyConstraints>& e);
+
 constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
 }
@@ -58,6 +65,9 @@ class Rigidbody final : public Component {
     Rigidbody() = default;
     Rigidbody(const Rigidbody&) = default;
     ~Rigidbody() override;
+
+    // Scene documents: "mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints".
+    static void Describe(Fields<Rigidbody>& f);
 
     float mass() const { return _mass; }
     // Values <= 0 are refused with an error line.

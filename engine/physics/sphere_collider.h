@@ -10,6 +10,9 @@ class SphereCollider final : public Collider {
     SphereCollider() = default;
     SphereCollider(const SphereCollider&) = default;
 
+    // Scene documents: the collider's fields, then "center", "radius".
+    static void Describe(Fields<SphereCollider>& f);
+
     Vector3 center() const { return _center; }
     void SetCenter(Vector3 center);
     float radius() const { return _radius; }

@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/serial/type_registry.h"
 
 namespace engine {
 namespace {
@@ -392,6 +393,20 @@ Ray Camera::ViewportPointToRay(Vector3 position) const {
     const Vector3 nearPoint = toWorld.MultiplyPoint3x4(ViewportToCameraSpace(position.x, position.y, _near));
     const Vector3 farPoint = toWorld.MultiplyPoint3x4(ViewportToCameraSpace(position.x, position.y, _far));
     return Ray(nearPoint, farPoint - nearPoint);
+}
+
+void Camera::Describe(Fields<Camera>& f) {
+    f.Field("fieldOfView", &Camera::_fieldOfView);
+    f.Field("nearClipPlane", &Camera::_near);
+    f.Field("farClipPlane", &Camera::_far);
+    f.Field("orthographic", &Camera::_orthographic);
+    f.Field("orthographicSize", &Camera::_orthographicSize);
+    f.Field("depth", &Camera::_depth);
+    f.Field("cullingMask", &Camera::_cullingMask);
+}
+
+void RegisterCameraTypes(TypeRegistry& registry) {
+    registry.RegisterComponent<Camera>("Camera");
 }
 
 Ray Camera::ScreenPointToRay(Vector3 position) const {

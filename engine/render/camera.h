@@ -36,11 +36,19 @@
 
 namespace engine {
 
+template <class T>
+class Fields;
+class TypeRegistry;
+
 class Camera final : public Component {
   public:
     Camera();
     Camera(const Camera& other);
     ~Camera() override;
+
+    // Scene documents: "fieldOfView", "nearClipPlane", "farClipPlane", "orthographic",
+    // "orthographicSize", "depth", "cullingMask".
+    static void Describe(Fields<Camera>& f);
 
     static Camera* main();
     // Enabled cameras of active objects, in creation order.
@@ -117,5 +125,8 @@ class Camera final : public Component {
     bool _worldToCameraSet = false;
     Matrix4x4 _worldToCamera;
 };
+
+// Registers "Camera" with the type registry (the render module's registration calls it).
+void RegisterCameraTypes(TypeRegistry& registry);
 
 }  // namespace engine

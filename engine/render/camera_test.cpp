@@ -15,6 +15,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/serial/json_model.h"
+#include "engine/serial/scene_document.h"
+#include "engine/serial/type_registry.h"
 
 namespace engine {
 namespace {
@@ -162,6 +165,19 @@ TEST_F(CameraTest, ObliqueMatrixPutsTheNearPlaneOnTheClipPlane) {
     const Matrix4x4 oblique = camera.CalculateObliqueMatrix({0.0f, 0.0f, -1.0f, -5.0f});
     const Vector4 onPlane = oblique * Vector4(0.3f, 0.2f, -5.0f, 1.0f);
     EXPECT_NEAR(onPlane.z / onPlane.w, -1.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, SceneDocumentSetsTheCameraFields) {
+    RegisterCameraTypes(TypeRegistry::Get());
+    auto roots = SceneDocument::Build(JsonModel::ParseText(R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "components": [
+            {"type": "Camera", "fields": {"fieldOfView": 45, "farClipPlane": 50, "orthographic": false}}]}]})"),
+                                      "camera", SceneManager::GetActiveScene());
+    ASSERT_EQ(roots.size(), 1u);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 45.0f);
+    EXPECT_FLOAT_EQ(camera->farClipPlane(), 50.0f);
 }
 
 // ---- collider pointer callbacks ----
