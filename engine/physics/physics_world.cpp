@@ -365,8 +365,6 @@ void WorldImpl::Sync(bool forStep) {
     for (auto& c : _colliders) SyncCollider(*c);
     for (auto& b : _bodies) SyncBody(*b, forStep);
     for (auto& c : _colliders) SyncStandalonePose(*c);
-    for (auto& c : _colliders) c->collider->transform().hasChanged = false;
-    for (auto& b : _bodies) b->rigidbody->transform().hasChanged = false;
 }
 
 void WorldImpl::SyncCollider(ColliderSlot& slot) {
@@ -397,14 +395,13 @@ void WorldImpl::SyncCollider(ColliderSlot& slot) {
             _world.refreshBroadphaseProxy(slot.object.get());
         }
     }
+    // Poses are compared rather than read off Transform::hasChanged, which belongs to app code that
+    // may clear it at any time.
     Transform& t = collider.transform();
-    const bool moved = t.hasChanged || slot.shapeDirty;
-    if (moved) {
-        const Vector3 scale = Abs(t.lossyScale());
-        if (!SameVector(scale, slot.scale)) slot.shapeDirty = true;
-        if (slot.shapeDirty) RebuildColliderShape(slot, scale);
-    }
-    if (slot.body && !slot.trigger && moved && &t != &slot.body->rigidbody->transform()) {
+    const Vector3 scale = Abs(t.lossyScale());
+    if (!SameVector(scale, slot.scale)) slot.shapeDirty = true;
+    if (slot.shapeDirty) RebuildColliderShape(slot, scale);
+    if (slot.body && !slot.trigger && &t != &slot.body->rigidbody->transform()) {
         const Pose relative = RelativePose(t, slot.body->rigidbody->transform());
         if (!SamePose(relative, slot.relative)) {
             slot.relative = relative;
@@ -548,7 +545,6 @@ void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
             _world.refreshBroadphaseProxy(slot.body.get());
         }
     }
-    const bool rebuilt = slot.shapeDirty;
     if (slot.shapeDirty) RebuildBody(slot);
     if (slot.factorsDirty) ApplyFactors(slot);
     const Vector3 gravity =
@@ -573,7 +569,6 @@ void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
         slot.pendingWrite = target;
         return;
     }
-    if (!rebuilt && !t.hasChanged) return;
     const Pose pose = PoseOf(t);
     if (slot.haveWritten && SamePose(pose, slot.written)) return;
     slot.written = pose;
@@ -587,7 +582,6 @@ void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
 void WorldImpl::SyncStandalonePose(ColliderSlot& slot) {
     if (!slot.object) return;
     const Transform& t = slot.collider->transform();
-    if (slot.havePose && !t.hasChanged) return;
     const Pose pose = PoseOf(t);
     if (slot.havePose && SamePose(pose, slot.pose)) return;
     btVector3 oldMin, oldMax;
@@ -684,7 +678,6 @@ void WorldImpl::AfterStep() {
             if (b->kinematic) {
                 t.SetPositionAndRotation(target.position, target.rotation);
                 b->written = PoseOf(t);
-                t.hasChanged = false;
                 continue;
             }
         }
@@ -694,7 +687,6 @@ void WorldImpl::AfterStep() {
         t.SetPositionAndRotation(pose.position, pose.rotation);
         b->written = PoseOf(t);
         b->haveWritten = true;
-        t.hasChanged = false;
     }
 }
 

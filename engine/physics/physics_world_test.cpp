@@ -129,6 +129,12 @@ TEST_F(PhysicsWorldTest, TransformSetByCodeIsTakenAtTheNextStepAndKeepsVelocity)
     EXPECT_NEAR(ball.transform().position().x, 5.0f + kStep, 1e-4f);
     EXPECT_NEAR(ball.transform().position().y, 2.0f, 1e-5f);
     EXPECT_NEAR(body.velocity().x, 1.0f, 1e-5f);
+
+    // A script that clears the changed flag itself does not hide the move.
+    ball.transform().SetPosition({-5.0f, 2.0f, 0.0f});
+    ball.transform().hasChanged = false;
+    runtime.Step(kStep);
+    EXPECT_NEAR(ball.transform().position().x, -5.0f + kStep, 1e-4f);
 }
 
 TEST_F(PhysicsWorldTest, MovePositionCarriesAKinematicBodyAndPushesADynamicOne) {
