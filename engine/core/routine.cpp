@@ -84,7 +84,7 @@ bool RoutineStopPending(const RoutineState& state) {
 }
 
 std::uint64_t StartNestedRoutine(RoutineState& state, Routine&& nested) {
-    if (!state.host) return 0;
+    if (!state.host || RoutineStopPending(state)) return 0;
     return Lifecycle::StartRoutine(*state.host, std::move(nested)).id();
 }
 
@@ -93,6 +93,8 @@ void Lifecycle::MarkEnded(RoutineState& state) {
     auto& s = Lifecycle::S();
     state.done = true;
     if (state.host && state.host->_routineCount) --state.host->_routineCount;
+    // The host may be freed while the body runs on to its next await (it destroyed it at once).
+    state.host = nullptr;
     --s.runningRoutines;
     s.routineEnded = true;
     s.routinesNeedCompaction = true;

@@ -284,6 +284,26 @@ TEST_F(RoutineTest, AwaitingANestedRoutineContinuesInThePassItEnds) {
                 ElementsAre("outer start", "inner start", "inner end", "outer after inner, frame 2"));
 }
 
+Routine CountsFrames(int& ticks) {
+    co_await NextFrame{};
+    ++ticks;
+}
+
+Routine DestroysItsHostThenAwaitsANestedRoutine(Component& host, int& ticks) {
+    Component::DestroyImmediate(host);
+    co_await CountsFrames(ticks);
+    ++ticks;
+}
+
+TEST_F(RoutineTest, ARoutineWhoseHostWasDestroyedInItsStepStartsNoNestedRoutine) {
+    int ticks = 0;
+    RoutineHandle handle = host.StartRoutine(DestroysItsHostThenAwaitsANestedRoutine(host, ticks));
+    EXPECT_FALSE(handle.IsRunning());
+    runtime.RunFrames(2);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(runtime.runningRoutineCount(), 0u);
+}
+
 Routine WaitsForHandle(Host& h, RoutineHandle other) {
     co_await other;
     h.Note("other ended at frame " + std::to_string(Time::frameCount()));
