@@ -123,16 +123,16 @@ TEST_F(LifecycleTest, SmallSceneAcrossASceneLoadAndQuit) {
 class Broadcaster : public Component {
   public:
     // Outlives the scene, as the app's static hubs do.
-    static inline MulticastDelegate<>* channel = new MulticastDelegate<>();
-    void Start() override { channel->Invoke(); }
+    static inline MulticastDelegate<> channel;
+    void Start() override { channel.Invoke(); }
 };
 class Listener : public Component {
   public:
     int heard = 0;
     void OnEnable() override {
-        token = Broadcaster::channel->Add([this] { ++heard; });
+        token = Broadcaster::channel.Add([this] { ++heard; });
     }
-    void OnDisable() override { Broadcaster::channel->Remove(token); }
+    void OnDisable() override { Broadcaster::channel.Remove(token); }
     DelegateToken token;
 };
 
