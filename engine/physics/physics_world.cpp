@@ -208,6 +208,8 @@ WorldImpl::WorldImpl(PhysicsWorld& owner)
 }
 
 WorldImpl::~WorldImpl() {
+    // Objects moved to another scene (kept across a load) since the last step go on in that scene's world.
+    if (scene) MigrateStrays();
     for (auto& slot : _colliders) {
         if (slot->object) _world.removeCollisionObject(slot->object.get());
         slot->collider->_slot.set(nullptr);
@@ -257,6 +259,8 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     slot->body->setCollisionFlags(slot->body->getCollisionFlags() |
                                   btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     slot->kinematic = rigidbody.isKinematic();
+    slot->body->setLinearVelocity(ToBt(rigidbody._velocity));
+    slot->body->setAngularVelocity(ToBt(rigidbody._angularVelocity));
     slot->layer = rigidbody.gameObject().layer();
     rigidbody._slot.set(slot.get());
     _bodies.push_back(std::move(slot));

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
+#include "engine/core/scene.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_test_support.h"
@@ -229,6 +230,28 @@ TEST_F(PhysicsWorldTest, LayerMatrixLetsBodiesPassThrough) {
     EXPECT_LT(box.transform().position().y, -1.0f);
 }
 
+TEST_F(PhysicsWorldTest, LayerChangedAtRunTimeIsSeenByTheNextStep) {
+    MakeFloor();
+    GameObject& box = MakeBox("Box", {0.0f, 0.5f, 0.0f});
+    Physics::IgnoreLayerCollision(0, 11);
+    Seconds(0.5);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.01f);
+    box.SetLayer(11);
+    Seconds(0.5);
+    EXPECT_LT(box.transform().position().y, -0.5f);
+}
+
+TEST_F(PhysicsWorldTest, SwitchingTheTriggerFlagWhileTouchingExitsOneKindAndEntersTheOther) {
+    GameObject& floor = MakeFloor();
+    floor.AddComponent<Recorder>(&journal);
+    MakeBox("Box", {0.0f, 0.5f, 0.0f});
+    Seconds(0.1);
+    floor.GetComponent<Collider>()->SetIsTrigger(true);
+    runtime.Step(kStep);
+    EXPECT_THAT(LinesOf("Floor"), ElementsAre("Floor.CollisionEnter(Box)", "Floor.CollisionStay(Box) xN",
+                                              "Floor.TriggerEnter(Box)", "Floor.CollisionExit(Box)"));
+}
+
 TEST_F(PhysicsWorldTest, FrictionCombinesByTheHigherPriorityMode) {
     struct Case {
         const char* name;
@@ -279,6 +302,23 @@ TEST_F(PhysicsWorldTest, BouncinessReturnsTheBallUpwards) {
         if (lowest < 0.7f && ball.GetComponent<Rigidbody>()->velocity().y > 3.0f) rising = true;
     }
     EXPECT_TRUE(rising);
+}
+
+TEST_F(PhysicsWorldTest, BodiesKeptAcrossASceneLoadGoOnInTheWorldOfTheirNewScene) {
+    SceneManager::RegisterScene("Next", [](Scene& scene) { scene.CreateObject("Empty"); });
+    GameObject& ball = MakeSphere("Ball", {0.0f, 3.0f, 0.0f});
+    auto& body = *ball.GetComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetVelocity({1.0f, 0.0f, 0.0f});
+    // Moved before any step, and the old scene (with its world) goes at the end of this frame.
+    SceneManager::DontDestroyOnLoad(ball);
+    SceneManager::LoadScene("Next");
+    Seconds(1.0);
+    EXPECT_NEAR(ball.transform().position().x, 1.0f, 0.03f);
+    EXPECT_EQ(PhysicsWorld::Of(SceneManager::dontDestroyOnLoadScene()).bodyCount(), 1u);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({ball.transform().position().x, 10.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider(), ball.GetComponent<Collider>());
 }
 
 // ---- frame-rate independence ----

@@ -43,9 +43,6 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnEnable() {
     PhysicsWorld::Of(gameObject().scene()).impl().AddBody(*this);
-    BodySlot* slot = _slot.get();
-    slot->body->setLinearVelocity(ToBt(_velocity));
-    slot->body->setAngularVelocity(ToBt(_angularVelocity));
 }
 
 void Rigidbody::OnDisable() {
