@@ -16,9 +16,8 @@
 // exit to either side; its pairs are forgotten, and it enters again if it comes back inside. Receivers
 // keep Refs and check them. Switching the trigger flag while touching exits the old kind of contact and
 // enters the new one.
-// Triggers report overlap of the shapes at the poses the step started from (its collision detection runs
-// before the bodies move); collisions count contact
-// points closer than kContactOffset.
+// Triggers report overlap of the shapes at the poses the step started from (its collision detection
+// runs before the bodies move); collisions count contact points closer than kContactOffset.
 // Objects kept across scene loads live in the world of the scene that keeps them: they move and are
 // found by queries, but they do not touch the active scene's objects.
 #pragma once
