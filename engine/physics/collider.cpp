@@ -183,7 +183,7 @@ Vector3 Collider::ClosestPointOnBounds(Vector3 position) const {
 bool Collider::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance) const {
     ColliderSlot* slot = _slot.get();
     if (!slot) return false;
-    if (!slot->world->stepping()) slot->world->Sync(false);
+    slot->world->Sync(false);
     slot = _slot.get();
     return slot && slot->world->RaycastCollider(*slot, ray.origin, ray.direction, maxDistance, hitInfo);
 }

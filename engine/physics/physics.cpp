@@ -506,7 +506,7 @@ void PhysicsWorld::Simulate(float dt) {
     _impl->Step(dt);
 }
 void PhysicsWorld::SyncTransforms() {
-    if (!_impl->stepping()) _impl->Sync(false);
+    _impl->Sync(false);
 }
 std::size_t PhysicsWorld::colliderCount() const {
     return _impl->colliderCount();

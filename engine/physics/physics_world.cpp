@@ -182,9 +182,9 @@ ColliderSlot* ResolveCollider(const btCollisionObject* object, int childIndex) {
 }
 
 const PhysicMaterial& MaterialOf(const ColliderSlot* slot) {
-    static const PhysicMaterial* const defaultMaterial = new PhysicMaterial();
+    static const PhysicMaterial defaultMaterial;
     if (slot && slot->collider && slot->collider->sharedMaterial()) return *slot->collider->sharedMaterial();
-    return *defaultMaterial;
+    return defaultMaterial;
 }
 
 bool QueryFilter::Accepts(const ColliderSlot& slot) const {
@@ -639,6 +639,7 @@ void WorldImpl::Step(float dt) {
         return;
     }
     if (!(dt > 0.0f)) return;
+    // Callbacks run only in the last part; queries and syncs from them are fine, a nested step is not.
     _stepping = true;
     BeforeStep(dt);
     _world.stepSimulation(dt, 0, dt);

@@ -463,6 +463,23 @@ TEST_F(TriggerTest, DisableOrDestroyInsideSendsNoExitAndComingBackEntersAgain) {
                 ElementsAre("Zone.TriggerEnter(Ball)", "Zone.TriggerEnter(Ball)", "Zone.TriggerEnter(Ball)"));
 }
 
+class Lift : public Component {
+  public:
+    void OnTriggerStay(Collider& other) override {
+        if (Rigidbody* body = other.attachedRigidbody())
+            body->AddForce({0.0f, 0.5f, 0.0f}, ForceMode::Impulse);
+    }
+};
+
+TEST_F(TriggerTest, StayCallbacksMayPushTheBodiesInside) {
+    GameObject& zone = MakeZone({0.0f, 0.0f, 0.0f});
+    zone.AddComponent<Lift>();
+    GameObject& ball = MakeSphere("Ball", {0.0f, 0.0f, 0.0f});
+    Seconds(0.2);
+    // Each step inside adds 0.5 m/s upwards, far more than gravity takes away.
+    EXPECT_GT(ball.GetComponent<Rigidbody>()->velocity().y, 2.0f);
+}
+
 TEST_F(TriggerTest, StaticCollidersWithoutBodiesNeverReport) {
     MakeZone({0.0f, 0.0f, 0.0f});
     MakeBox("Table", {0.0f, 0.0f, 0.0f}, Vector3::one(), false);

@@ -31,7 +31,7 @@ btMatrix3x3 WorldInertia(const btRigidBody& body) {
 btRigidBody* ReadyBody(const SlotPointer<BodySlot>& slot) {
     BodySlot* s = slot.get();
     if (!s) return nullptr;
-    if (!s->inWorld && !s->world->stepping()) s->world->Sync(false);
+    if (!s->inWorld) s->world->Sync(false);
     return s->inWorld ? s->body.get() : nullptr;
 }
 
