@@ -117,9 +117,8 @@ void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
     slot->world->WakeBody(*slot);
 }
 
+// The transform holds the simulated pose after every step, and a teleport set since.
 Vector3 Rigidbody::position() const {
-    BodySlot* slot = _slot.get();
-    if (slot && slot->inWorld) return slot->ObjectPose().position;
     return transform().position();
 }
 
@@ -128,8 +127,6 @@ void Rigidbody::SetPosition(Vector3 position) {
 }
 
 Quaternion Rigidbody::rotation() const {
-    BodySlot* slot = _slot.get();
-    if (slot && slot->inWorld) return slot->ObjectPose().rotation;
     return transform().rotation();
 }
 

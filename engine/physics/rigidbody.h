@@ -88,7 +88,8 @@ class Rigidbody final : public Component {
     Vector3 angularVelocity() const;
     void SetAngularVelocity(Vector3 angularVelocity);
 
-    // The pose as the simulation holds it (the transform's, after a step).
+    // The transform's pose: the simulated one after each step, or a teleport set since. A MovePosition
+    // target shows once the step that carries the body there has run.
     Vector3 position() const;
     // Teleports at the next step, as setting the transform does.
     void SetPosition(Vector3 position);
