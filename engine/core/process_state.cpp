@@ -32,9 +32,12 @@ void AddProcessStateReset(std::string name, std::function<void()> reset) {
 
 void ResetProcessState() {
     auto& hooks = Hooks();
-    // Newest first: later modules sit on earlier ones (a scene on the object registry).
-    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
-        if (it->reset) it->reset();
+    // Newest first: later modules sit on earlier ones (a scene on the object registry). A reset may
+    // create state that registers or replaces a hook, so walk by position and run a copy.
+    for (std::size_t i = hooks.size(); i-- > 0;) {
+        std::function<void()> reset = hooks[i].reset;
+        if (reset) reset();
+    }
 }
 
 }  // namespace engine
