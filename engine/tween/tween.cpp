@@ -51,7 +51,7 @@ void TweenHandle::Kill(bool complete) const {
 }
 
 void TweenHandle::Complete() const {
-    if (TweenCore* core = TopLevel()) core->Complete();
+    if (TweenCore* core = TopLevel()) TweenManager::Get().CompleteCore(*core);
 }
 
 void TweenHandle::Pause() const {

@@ -111,6 +111,13 @@ void TweenManager::KillCore(TweenCore& core, bool complete) {
     --_depth;
 }
 
+void TweenManager::CompleteCore(TweenCore& core) {
+    ++_depth;
+    core.Complete();
+    --_depth;
+    Sweep();
+}
+
 int TweenManager::KillAll(bool complete) {
     int killed = 0;
     ++_depth;

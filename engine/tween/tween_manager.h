@@ -45,6 +45,9 @@ class TweenManager {
 
     // Kills one tween (completing it first when asked); a sequence takes its members with it.
     void KillCore(tween_detail::TweenCore& core, bool complete);
+    // Jumps to the end and fires OnComplete; the tween stays in place until its callbacks return,
+    // even when one of them kills every tween.
+    void CompleteCore(tween_detail::TweenCore& core);
     // Each returns how many top-level tweens it killed.
     int KillAll(bool complete);
     int KillTarget(const void* target, bool complete);

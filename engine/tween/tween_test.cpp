@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -278,6 +279,38 @@ TEST_F(TweenTest, KillAllFromInsideOnCompleteStopsTheRestAndKeepsLaterWork) {
     EXPECT_EQ(b, bAtKill);
     EXPECT_EQ(bCompleted, 0);
     EXPECT_EQ(late, 1.0f);
+}
+
+TEST_F(TweenTest, KillAllFromTheOnCompleteOfAHandleCompleteIsSafe) {
+    // Complete() called by app code between frames, not by a tween update.
+    struct Case {
+        const char* why;
+        std::function<void()> fromOnComplete;
+    };
+    const Case cases[] = {
+        {"kill all", [] { Tweens::KillAll(); }},
+        {"kill all completing", [] { Tweens::KillAll(true); }},
+        {"kill by id", [] { Tweens::KillById("self"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        float value = 0.0f, other = 0.0f;
+        int completed = 0, killed = 0;
+        Tweener t = FloatTween(value, 1.0f, 1.0f).SetId("self").OnComplete([&] {
+            ++completed;
+            c.fromOnComplete();
+        });
+        t.OnKill([&] { ++killed; });
+        FloatTween(other, 1.0f, 1.0f);
+        Steps(2);
+        t.Complete();
+        EXPECT_EQ(value, 1.0f);
+        EXPECT_EQ(completed, 1);
+        EXPECT_EQ(killed, 1);
+        EXPECT_FALSE(t.IsActive());
+        Steps(2);
+        Tweens::KillAll();
+    }
 }
 
 TEST_F(TweenTest, KillAllWhileTickingSkipsTweensNotYetUpdatedThisFrame) {
