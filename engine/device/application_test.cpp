@@ -14,7 +14,6 @@
 #include "engine/device/clipboard.h"
 #include "engine/device/game_analytics_client.h"
 #include "engine/device/push_messaging_client.h"
-#include "engine/device/screen.h"
 
 namespace engine {
 namespace {
@@ -69,19 +68,16 @@ TEST(Application, PauseAndResumeReachComponentsOnChangesOnly) {
 // The pair runs in this order: the first changes every process-wide value, the second sees defaults.
 TEST(Application, ProcessWideValuesReadBackWhatWasSet) {
     Application::SetTargetFrameRate(60);
-    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     Clipboard::SetText("REF-CODE");
     Application::SetPaused(true);
     Application::quitting().Add([] {});
     Application::Quit();
     EXPECT_EQ(Application::targetFrameRate(), 60);
-    EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(Clipboard::text(), "REF-CODE");
 }
 
 TEST(Application, ProcessWideValuesAreBackToDefaultsInTheNextTest) {
     EXPECT_EQ(Application::targetFrameRate(), -1);
-    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
     EXPECT_EQ(Clipboard::text(), "");
     EXPECT_FALSE(Application::isPaused());
     EXPECT_FALSE(Application::isQuitRequested());

@@ -129,6 +129,20 @@ TEST_F(CameraTest, AspectFollowsTheScreenAndTheRect) {
 TEST_F(CameraTest, ScreenSizeDefaultsToPortraitPhone) {
     EXPECT_EQ(Screen::width(), 1080);
     EXPECT_EQ(Screen::height(), 1920);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+}
+
+// The pair runs in this order: the first changes the screen, the second sees the defaults again.
+TEST_F(CameraTest, ScreenReadsBackWhatWasSet) {
+    Screen::SetResolution(1920, 1080);
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::width(), 1920);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+}
+
+TEST_F(CameraTest, ScreenIsBackToDefaultsInTheNextTest) {
+    EXPECT_EQ(Screen::width(), 1080);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {

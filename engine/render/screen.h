@@ -1,10 +1,14 @@
-// The screen the app draws to: its size in pixels (origin bottom-left, as pointer positions).
+// The screen the app draws to: its size in pixels (origin bottom-left, as pointer positions) and its
+// orientation.
 //
-// Headless there is no display, so the size is a setting: 1080 x 1920 (portrait phone) unless a test or
-// the driver sets another. ResetProcessState restores the default.
+// Headless there is no display, so both are settings: 1080 x 1920 (portrait phone) unless a test or
+// the driver sets another, and the orientation reads back what was set. ResetProcessState restores
+// the defaults.
 #pragma once
 
 namespace engine {
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 
 class Screen {
   public:
@@ -15,6 +19,9 @@ class Screen {
     static int height();
     // Both must be greater than 0; anything else is refused with an error line.
     static void SetResolution(int width, int height);
+
+    static ScreenOrientation orientation();
+    static void SetOrientation(ScreenOrientation orientation);
 };
 
 }  // namespace engine
