@@ -8,8 +8,8 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 3> kBuiltIn{
-    {{0, "Default"}, {5, "UI"}, {8, "Locked"}}};
+constexpr std::array<std::pair<int, std::string_view>, 4> kBuiltIn{
+    {{0, "Default"}, {2, "Ignore Raycast"}, {5, "UI"}, {8, "Locked"}}};
 
 std::array<std::string, LayerMask::kLayerCount> MakeTable() {
     std::array<std::string, LayerMask::kLayerCount> table;
