@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/process_state.h"
+#include "engine/core/time.h"
 #include "engine/net/net_test_fixture.h"
 #include "standin/silent_listener.h"
 
@@ -142,6 +143,20 @@ TEST_F(HttpClientTest, HundredRequestsInFlightAllComplete) {
         if (task.Result() && task.Result()->status == 200) ++ok;
     EXPECT_EQ(ok, 100);
     EXPECT_EQ(server.RequestCount(), 100u);
+}
+
+TEST_F(HttpClientTest, RunUntilWaitsOnTheSocketsInsteadOfSpinning) {
+    server.Script("GET", "/echo", ScriptedReply::Delay(400ms).Times(1));
+    auto task = client.Get(Url("/echo"));
+    const std::int64_t firstFrame = Time::frameCount();
+    const auto elapsed = TimeUntilDone(task);
+    ASSERT_TRUE(task.IsCompleted());
+    ASSERT_TRUE(task.Result());
+    EXPECT_GE(elapsed, 400ms - 20ms);
+    // Each frame of 0.01 s waits up to 10 ms of wall time on the sockets; a spinning loop would run
+    // thousands of frames while the answer is held back.
+    const std::int64_t frames = Time::frameCount() - firstFrame;
+    EXPECT_LE(frames, elapsed.count() / 10 + 20) << elapsed.count() << " ms";
 }
 
 TEST_F(HttpClientTest, OfflineFailsAtOnceAndSendsNothing) {
