@@ -40,12 +40,12 @@ TEST_F(TransformTweens, HalfSecondLocalMoveReachesItsTargetExactlyAndCompletesOn
 }
 
 TEST_F(TransformTweens, RelativeAxisMoveEndsAtStartPlusDelta) {
-    Transform& piece = GameObject::Create("piece").transform();
-    piece.SetLocalPosition({0.0f, 1.0f, 5.0f});
-    TweenLocalMoveY(piece, -0.33f, 3.0f).SetRelative();
+    Transform& block = GameObject::Create("block").transform();
+    block.SetLocalPosition({0.0f, 1.0f, 5.0f});
+    TweenLocalMoveY(block, -0.33f, 3.0f).SetRelative();
     Frames(300);
-    EXPECT_FLOAT_EQ(piece.localPosition().y, 1.0f - 0.33f);
-    EXPECT_EQ(piece.localPosition().z, 5.0f);
+    EXPECT_FLOAT_EQ(block.localPosition().y, 1.0f - 0.33f);
+    EXPECT_EQ(block.localPosition().z, 5.0f);
 }
 
 TEST_F(TransformTweens, DelayedMoveReadsWhereTheObjectIsWhenTheDelayEnds) {

@@ -25,7 +25,7 @@ namespace tween_detail {
 // is treated as having reached it, so 50 frames of 0.01 s end a 0.5 s tween in the 50th frame.
 inline constexpr double kTimeEpsilon = 1e-5;
 
-struct EaseSpec {
+struct EaseSettings {
     Ease ease = kDefaultEase;
     float overshootOrAmplitude = kDefaultOvershoot;
     float period = 0.0f;
@@ -79,7 +79,7 @@ class TweenCore {
     std::int64_t createdFrame = 0;
     const void* target = nullptr;
     SequenceCore* parent = nullptr;
-    EaseSpec ease;
+    EaseSettings ease;
     int loops = 1;  // -1: endless
     int loop = 0;   // index of the loop being played
     std::uint32_t slot = 0;
