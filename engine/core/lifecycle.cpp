@@ -332,10 +332,11 @@ void Lifecycle::DestroyTrees(std::vector<Ref<GameObject>>& roots) {
         GameObject* root = ref.Get();
         if (!root) continue;
         Lifecycle::ForEachObject(*root, [](GameObject& o) {
-            for (auto& c : o._components) {
-                if (c->_routineCount) Lifecycle::StopRoutines(*c);
-                if (c->_invokeCount) Lifecycle::CancelInvokes(*c);
-                Lifecycle::ReleaseFromLists(*c);
+            for (std::size_t i = 0; i < o._components.size(); ++i) {
+                Component& c = *o._components[i];
+                if (c._routineCount) Lifecycle::StopRoutines(c);
+                if (c._invokeCount) Lifecycle::CancelInvokes(c);
+                Lifecycle::ReleaseFromLists(c);
             }
         });
         auto& siblings = Lifecycle::SiblingsOf(*root);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -252,6 +253,50 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
                 ElementsAre("p.FixedUpdate", "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"));
     EXPECT_FALSE(ref);
     EXPECT_EQ(o.components().size(), 1u);
+}
+
+// A pending delayed call's captures die when its host is destroyed or cancels; what their
+// destructors do (add components to the dying object, schedule calls elsewhere) must not disturb
+// the walk that drops them.
+class Plain : public Component {};
+struct ActsOnDestruction {
+    ActsOnDestruction(GameObject* addTo, Component* invokeOn, int* calls)
+        : addTo(addTo), invokeOn(invokeOn), calls(calls) {}
+    ActsOnDestruction(const ActsOnDestruction&) = delete;
+    GameObject* addTo;
+    Component* invokeOn;
+    int* calls;
+    ~ActsOnDestruction() {
+        for (int i = 0; i < 8; ++i) {
+            if (addTo) addTo->AddComponent<Plain>();
+            if (invokeOn) invokeOn->Invoke([calls = calls] { ++*calls; }, 0.0f);
+        }
+    }
+};
+
+TEST_F(LifecycleTest, CapturesOfPendingDelayedCallsDieSafelyWithTheirObject) {
+    GameObject& o = GameObject::Create("o");
+    Probe& p = o.AddComponent<Probe>("p");
+    Probe& other = GameObject::Create("other").AddComponent<Probe>("other");
+    int calls = 0;
+    auto guard = std::make_shared<ActsOnDestruction>(&o, &other, &calls);
+    p.Invoke([guard] {}, 10.0f);
+    auto second = std::make_shared<ActsOnDestruction>(nullptr, &other, &calls);
+    other.Invoke([second] {}, 10.0f);
+    guard.reset();
+    second.reset();
+    runtime.Step();
+    Take();
+
+    other.CancelInvoke();
+    EXPECT_EQ(runtime.pendingInvokeCount(), 9u) << "the pending call on 'o' and eight new ones";
+    GameObject::Destroy(o);
+    runtime.Step();
+    EXPECT_THAT(Take(), ::testing::Contains("p.OnDestroy"));
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1u);
+    runtime.Step();
+    EXPECT_EQ(calls, 16) << "calls scheduled while others were dropped still run";
+    EXPECT_EQ(runtime.pendingInvokeCount(), 0u);
 }
 
 class Thrower : public Component {

@@ -180,10 +180,15 @@ void Lifecycle::StopRoutines(Component& host) {
 
 void Lifecycle::CancelInvokes(Component& host) {
     auto& s = S();
-    for (auto& entry : s.invokes) {
+    // Only the calls pending now: dropping one runs its captures' destructors, which may schedule
+    // more (and move the entries).
+    const std::size_t count = s.invokes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        InvokeEntry& entry = s.invokes[i];
         if (entry.done || entry.host != &host) continue;
         entry.done = true;
-        entry.action = nullptr;
+        std::function<void()> dropped = std::move(entry.action);
+        s.invokes[i].action = nullptr;
         --host._invokeCount;
         --s.pendingInvokes;
         s.invokesNeedCompaction = true;
