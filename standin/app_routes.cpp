@@ -1,11 +1,13 @@
 #include "standin/app_routes.h"
 
+#include "standin/content_shelf.h"
 #include "standin/infrastructure_routes.h"
 
 namespace standin {
 
 void RegisterAppRoutes(StandInServer& server) {
     RegisterInfrastructureRoutes(server);
+    RegisterContentRoutes(server);
 }
 
 }  // namespace standin
