@@ -2,12 +2,14 @@
 
 #include "standin/content_shelf.h"
 #include "standin/infrastructure_routes.h"
+#include "standin/picture_routes.h"
 
 namespace standin {
 
 void RegisterAppRoutes(StandInServer& server) {
     RegisterInfrastructureRoutes(server);
     RegisterContentRoutes(server);
+    RegisterPictureRoutes(server);
 }
 
 }  // namespace standin

@@ -1,8 +1,9 @@
 #include "infrastructure/popups/base_popup.h"
 
-#include "engine/input/input.h"
 #include "engine/serial/type_registry.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 
 namespace lab {
 
@@ -41,11 +42,12 @@ void BasePopup::ClosePopup() {
 }
 
 void BasePopup::LateUpdate() {
-    if (isPopupCloseAble && engine::Input::GetKeyDown(engine::KeyCode::Escape)) ClosePopup();
+    if (isPopupCloseAble && engine::EventSystem::BackKeyDown()) ClosePopup();
 }
 
 void BasePopup::Describe(engine::Fields<BasePopup>& f) {
     f.Field("popupContent", &BasePopup::popupContent);
+    f.Field("backgroundImage", &BasePopup::backgroundImage);
     f.Field("tweenDuration", &BasePopup::tweenDuration);
     f.Field("isPopupCloseAble", &BasePopup::isPopupCloseAble);
     f.Operation("ClosePopup", &BasePopup::ClosePopup);

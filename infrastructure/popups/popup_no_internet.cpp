@@ -1,12 +1,17 @@
 #include "infrastructure/popups/popup_no_internet.h"
 
 #include "engine/serial/type_registry.h"
+#include "engine/ui/button.h"
 
 namespace lab {
 
 void Popup_NoInternet::Setup(std::function<void()> retryAction, bool cantClose) {
     _retryAction = std::move(retryAction);
-    (void)cantClose;
+    if (engine::Button* retry = returyButton.Get())
+        retry->onClick.AddListener(this, &Popup_NoInternet::OnRetryButtonPressed);
+    if (cantClose) {
+        if (engine::Button* close = closeButton.Get()) close->gameObject().SetActive(false);
+    }
 }
 
 void Popup_NoInternet::OnRetryButtonPressed() {
@@ -16,6 +21,8 @@ void Popup_NoInternet::OnRetryButtonPressed() {
 
 void Popup_NoInternet::Describe(engine::Fields<Popup_NoInternet>& f) {
     f.Base<BasePopup>();
+    f.Field("returyButton", &Popup_NoInternet::returyButton);
+    f.Field("closeButton", &Popup_NoInternet::closeButton);
     f.Operation("OnRetryButtonPressed", &Popup_NoInternet::OnRetryButtonPressed);
 }
 
