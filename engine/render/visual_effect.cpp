@@ -72,6 +72,7 @@ void VisualEffect::SetVisualEffectAsset(std::shared_ptr<VisualEffectAsset> asset
     _overrides.clear();
     _lives.clear();
     _spawning = false;
+    if (isActiveAndEnabled()) Reinit();
 }
 
 bool VisualEffect::Has(std::string_view name, VisualEffectPropertyType type) const {

@@ -76,6 +76,7 @@ class VisualEffect final : public Component {
     ~VisualEffect() override;
 
     const std::shared_ptr<VisualEffectAsset>& visualEffectAsset() const { return _asset; }
+    // Drops the overrides and particles; an enabled effect restarts (initial event again).
     void SetVisualEffectAsset(std::shared_ptr<VisualEffectAsset> asset);
 
     bool HasFloat(std::string_view name) const { return Has(name, VisualEffectPropertyType::Float); }
