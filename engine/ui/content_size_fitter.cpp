@@ -38,6 +38,10 @@ void ContentSizeFitter::SetLayoutVertical() {
     HandleSelfFitting(1);
 }
 
+void ContentSizeFitter::Awake() {
+    RectTransform::Ensure(gameObject());
+}
+
 void ContentSizeFitter::OnEnable() {
     SetDirty();
 }

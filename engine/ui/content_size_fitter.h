@@ -19,6 +19,7 @@ class ContentSizeFitter final : public Component, public ILayoutSelfController {
 
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

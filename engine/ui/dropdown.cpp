@@ -118,4 +118,10 @@ void Dropdown::Describe(Fields<Dropdown>& f) {
     f.Operation("ClearOptions", &Dropdown::ClearOptions);
 }
 
+void Dropdown::OnAfterInstantiate(const CloneMap& map) {
+    Selectable::OnAfterInstantiate(map);
+    map.Remap(_captionText);
+    map.Remap(_placeholder);
+}
+
 }  // namespace engine

@@ -61,6 +61,7 @@ class Dropdown final : public Selectable, public IPointerClickHandler {
     void OnPointerClick(PointerEventData& eventData) override;
     void Awake() override;
     void OnDisable() override;
+    void OnAfterInstantiate(const CloneMap& map) override;
 
     static void Describe(Fields<Dropdown>& f);
 

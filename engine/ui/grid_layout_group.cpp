@@ -41,6 +41,7 @@ void GridLayoutGroup::SetConstraintCount(int count) {
 }
 
 void GridLayoutGroup::Awake() {
+    LayoutGroup::Awake();
     _constraintCount = std::max(1, _constraintCount);
 }
 

@@ -242,4 +242,10 @@ void Describe(EnumValues<InputField::ContentType>& values) {
         .Value("Pin", InputField::ContentType::Pin);
 }
 
+void InputField::OnAfterInstantiate(const CloneMap& map) {
+    Selectable::OnAfterInstantiate(map);
+    map.Remap(_textComponent);
+    map.Remap(_placeholder);
+}
+
 }  // namespace engine

@@ -84,6 +84,7 @@ class InputField final : public Selectable, public IPointerClickHandler {
     void OnDeselect(BaseEventData& eventData) override;
     void Awake() override;
     void OnDisable() override;
+    void OnAfterInstantiate(const CloneMap& map) override;
 
     static void Describe(Fields<InputField>& f);
 

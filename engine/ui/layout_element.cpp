@@ -90,6 +90,10 @@ void LayoutElement::SetLayoutPriority(int priority) {
     SetDirty();
 }
 
+void LayoutElement::Awake() {
+    RectTransform::Ensure(gameObject());
+}
+
 void LayoutElement::OnEnable() {
     SetDirty();
 }

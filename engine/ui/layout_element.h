@@ -67,6 +67,7 @@ class LayoutElement final : public Component, public ILayoutElement, public ILay
     int layoutPriority() const override { return _layoutPriority; }
     void SetLayoutPriority(int priority);
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -29,7 +29,7 @@ RectTransform& LayoutGroup::rectTransform() const {
 }
 
 void LayoutGroup::SetDirty() {
-    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+    if (auto* rect = RectTransform::Of(gameObject())) LayoutRebuilder::MarkLayoutForRebuild(*rect);
 }
 
 void LayoutGroup::SetPadding(RectOffset padding) {
@@ -126,6 +126,10 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, s
     anchored[axis] = axis == 0 ? pos + length * child.pivot()[axis] * scale
                                : -pos - length * (1.0f - child.pivot()[axis]) * scale;
     child.SetAnchoredPosition(anchored);
+}
+
+void LayoutGroup::Awake() {
+    RectTransform::Ensure(gameObject());
 }
 
 void LayoutGroup::OnEnable() {

@@ -57,6 +57,7 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup
     float preferredHeight() const override { return _totalPreferred[1]; }
     float flexibleHeight() const override { return _totalFlexible[1]; }
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

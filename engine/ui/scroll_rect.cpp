@@ -315,4 +315,9 @@ void Describe(EnumValues<ScrollRect::MovementType>& values) {
         .Value("Clamped", ScrollRect::MovementType::Clamped);
 }
 
+void ScrollRect::OnAfterInstantiate(const CloneMap& map) {
+    map.Remap(_content);
+    map.Remap(_viewport);
+}
+
 }  // namespace engine

@@ -82,6 +82,7 @@ class ScrollRect final : public Component,
     void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnAfterInstantiate(const CloneMap& map) override;
 
     static void Describe(Fields<ScrollRect>& f);
 

@@ -68,4 +68,8 @@ void Selectable::Describe(Fields<Selectable>& f) {
     f.Operation("Select", &Selectable::Select);
 }
 
+void Selectable::OnAfterInstantiate(const CloneMap& map) {
+    map.Remap(_targetGraphic);
+}
+
 }  // namespace engine

@@ -47,6 +47,7 @@ class Selectable : public Component,
 
     void Awake() override;
     void OnDisable() override;
+    void OnAfterInstantiate(const CloneMap& map) override;
 
     static void Describe(Fields<Selectable>& f);
 

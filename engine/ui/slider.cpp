@@ -152,4 +152,10 @@ void Describe(EnumValues<Slider::Direction>& values) {
         .Value("TopToBottom", Slider::Direction::TopToBottom);
 }
 
+void Slider::OnAfterInstantiate(const CloneMap& map) {
+    Selectable::OnAfterInstantiate(map);
+    map.Remap(_fillRect);
+    map.Remap(_handleRect);
+}
+
 }  // namespace engine

@@ -49,6 +49,7 @@ class Slider final : public Selectable, public IDragHandler, public IInitializeP
     void OnDrag(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void Awake() override;
+    void OnAfterInstantiate(const CloneMap& map) override;
 
     static void Describe(Fields<Slider>& f);
 

@@ -80,4 +80,10 @@ void Toggle::Describe(Fields<Toggle>& f) {
     f.Operation("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
 }
 
+void Toggle::OnAfterInstantiate(const CloneMap& map) {
+    Selectable::OnAfterInstantiate(map);
+    map.Remap(_group);
+    map.Remap(_graphic);
+}
+
 }  // namespace engine

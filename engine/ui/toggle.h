@@ -38,6 +38,7 @@ class Toggle final : public Selectable, public IPointerClickHandler {
     void OnEnable() override;
     void OnDisable() override;
     void Awake() override;
+    void OnAfterInstantiate(const CloneMap& map) override;
 
     static void Describe(Fields<Toggle>& f);
 

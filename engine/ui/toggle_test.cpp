@@ -79,5 +79,25 @@ TEST_F(ToggleTest, GroupKeepsExactlyOneOn) {
     EXPECT_FALSE(group.AnyTogglesOn());
 }
 
+TEST_F(ToggleTest, ACopiedRowTogglesWithinItsOwnGroup) {
+    GameObject& row = Box("Row", canvas, {600, 100});
+    ToggleGroup& group = row.AddComponent<ToggleGroup>();
+    Toggle& a = MakeToggle("A", row, true, &group);
+    Image& mark = Box("Check", a.gameObject(), {20, 20}).AddComponent<Image>();
+    a.SetGraphic(&mark);
+    MakeToggle("B", row, false, &group);
+
+    GameObject& copy = Instantiate(row, &canvas.transform());
+    Frames();
+    auto& copyGroup = *copy.GetComponent<ToggleGroup>();
+    Toggle& copyA = *copy.transform().Find("A")->gameObject().GetComponent<Toggle>();
+    Toggle& copyB = *copy.transform().Find("B")->gameObject().GetComponent<Toggle>();
+    EXPECT_EQ(copyA.group(), &copyGroup);
+    EXPECT_EQ(copyA.graphic(), copy.transform().Find("A/Check")->gameObject().GetComponent<Image>());
+    copyB.SetIsOn(true);
+    EXPECT_FALSE(copyA.isOn());
+    EXPECT_TRUE(a.isOn()) << "the original row is untouched";
+}
+
 }  // namespace
 }  // namespace engine
