@@ -1,5 +1,6 @@
 #include "standin/app_routes.h"
 
+#include "standin/config_routes.h"
 #include "standin/content_shelf.h"
 #include "standin/infrastructure_routes.h"
 #include "standin/picture_routes.h"
@@ -9,6 +10,7 @@ namespace standin {
 void RegisterAppRoutes(StandInServer& server) {
     RegisterInfrastructureRoutes(server);
     RegisterContentRoutes(server);
+    RegisterConfigRoutes(server);
     RegisterPictureRoutes(server);
 }
 

@@ -1,0 +1,74 @@
+#include "infrastructure/config/config_service_imp.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace lab {
+namespace {
+
+ConfigModel ToModel(const ConfigDto& entry) {
+    return ConfigModel{entry.ConfigName, entry.ConfigKey, engine::JsonModel::Dump(entry.ConfigData)};
+}
+
+}  // namespace
+
+ConfigServiceImp::ConfigServiceImp(std::shared_ptr<IHttpRequestHandler> httpRequestHandler)
+    : _httpRequestHandler(std::move(httpRequestHandler)) {}
+
+engine::Task<> ConfigServiceImp::EnsureFetched() {
+    if (_configResponse) return engine::Task<>::CompletedTask();
+    if (!_fetching || _fetching.IsCompleted()) _fetching = Fetch(shared_from_this());
+    return _fetching;
+}
+
+engine::Task<> ConfigServiceImp::Fetch(std::shared_ptr<ConfigServiceImp> self) {
+    try {
+        auto request = std::make_shared<HttpRequest>(nullptr, kConfigsPath, HttpMethod::Get);
+        if (!self->_httpRequestHandler) throw std::logic_error("ConfigService has no IHttpRequestHandler");
+        std::shared_ptr<HttpResponse> response =
+            co_await self->_httpRequestHandler->SendRequest<HttpResponse>(request);
+        if (!response) co_return;
+        self->_configResponse = response->ParseData<ConfigResponse>();
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string("remote configuration not read: ") + error.what());
+    }
+}
+
+engine::Task<std::optional<std::vector<ConfigModel>>> ConfigServiceImp::GetConfigs() {
+    auto self = shared_from_this();
+    co_await self->EnsureFetched();
+    std::shared_ptr<ConfigResponse> stored = self->_configResponse;
+    if (!stored) co_return std::nullopt;
+    if (!stored->Data || !stored->Data->Configs) {
+        throw std::runtime_error("the remote configuration answer holds no configuration list");
+    }
+    std::vector<ConfigModel> models;
+    models.reserve(stored->Data->Configs->size());
+    for (const ConfigDto& entry : *stored->Data->Configs) {
+        if (entry.ConfigData.is_null()) {
+            throw std::runtime_error("the remote configuration entry \"" + entry.ConfigKey +
+                                     "\" has no configData");
+        }
+        models.push_back(ToModel(entry));
+    }
+    co_return models;
+}
+
+engine::Task<std::shared_ptr<ConfigModel>> ConfigServiceImp::GetConfig(std::string key) {
+    auto self = shared_from_this();
+    // Only the fetch is shared with GetConfigs: an entry without configData elsewhere in the list
+    // must not turn this lookup into an error the first time and a plain answer afterwards.
+    co_await self->EnsureFetched();
+    std::shared_ptr<ConfigResponse> stored = self->_configResponse;
+    if (!stored || !stored->Data || !stored->Data->Configs) co_return nullptr;
+    for (const ConfigDto& entry : *stored->Data->Configs) {
+        if (entry.ConfigKey != key) continue;
+        if (entry.ConfigData.is_null()) co_return nullptr;
+        co_return std::make_shared<ConfigModel>(ToModel(entry));
+    }
+    co_return nullptr;
+}
+
+}  // namespace lab

@@ -1,0 +1,186 @@
+#include "infrastructure/http/http_client_request.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/net/http_status.h"
+#include "engine/net/network.h"
+#include "engine/serial/json_masker.h"
+#include "infrastructure/popups/i_popup_manager.h"
+
+namespace lab {
+namespace {
+
+constexpr std::string_view kAuthorization = "Authorization";
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return Lower(a) == Lower(b);
+}
+
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool operator==(const Origin&) const = default;
+};
+
+// Scheme, host and effective port of an absolute URL; nullopt for anything else.
+std::optional<Origin> OriginOf(std::string_view url) {
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return std::nullopt;
+    Origin origin;
+    origin.scheme = Lower(url.substr(0, schemeEnd));
+    std::string_view authority = url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        host = authority.substr(0, close + 1);
+        if (close + 1 < authority.size() && authority[close + 1] == ':') port = authority.substr(close + 2);
+    } else if (const auto colon = authority.rfind(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+    }
+    if (host.empty()) return std::nullopt;
+    origin.host = Lower(host);
+    if (port.empty()) port = origin.scheme == "https" ? "443" : origin.scheme == "http" ? "80" : "";
+    origin.port = std::string(port);
+    return origin;
+}
+
+const engine::JsonMasker& Masker() {
+    static const engine::JsonMasker masker;
+    return masker;
+}
+
+// A body fit for the log: masked JSON, or only its size when it is not JSON (it could hold
+// anything, and a masker cannot see into it).
+std::string BodyForLog(std::string_view body) {
+    if (body.empty()) return {};
+    if (auto masked = Masker().MaskText(body)) return *std::move(masked);
+    return "<" + std::to_string(body.size()) + " bytes>";
+}
+
+bool IsSensitiveHeader(std::string_view name) {
+    const std::string lower = Lower(name);
+    for (std::string_view part : {"cookie", "authoriz", "authenticat", "token"}) {
+        if (lower.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The answer's own text form, as the log shows it.
+std::string ResultText(const engine::HttpResult& result) {
+    std::string text = "StatusCode: " + std::to_string(result.status) + ", ReasonPhrase: '" +
+                       result.reasonPhrase + "', Version: " + result.version + ", Headers: {";
+    bool first = true;
+    for (const auto& [name, value] : result.headers) {
+        text += first ? " " : "; ";
+        first = false;
+        text += name + ": " + (IsSensitiveHeader(name) ? std::string("***") : value);
+    }
+    text += first ? "}" : " }";
+    return text;
+}
+
+void LogRequest(const engine::HttpRequestMessage& message) {
+    const std::string body = message.jsonBody ? BodyForLog(*message.jsonBody) : std::string();
+    engine::Log::Info("request method : " + std::string(engine::ToString(message.method)) +
+                      " \n \n  request body : \n " + body + " \n \n \n request url : " + message.url);
+}
+
+void LogResponse(const engine::HttpResult& result) {
+    engine::Log::Info("response status coed : " + engine::HttpStatusName(result.status) +
+                      " \n \n \n response body : \n " + BodyForLog(result.body) +
+                      " \n \n \n response version : " + result.version);
+}
+
+}  // namespace
+
+HttpClientRequest::HttpClientRequest(std::string baseUrl, std::chrono::milliseconds timeout)
+    : _baseUrl(std::move(baseUrl)), _httpClient(timeout) {
+    _httpClient.AddDefaultHeader("content_type", "application/json");
+    engine::Log::Info(std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()));
+}
+
+bool HttpClientRequest::IsInMenu() {
+    const std::string& scene = engine::SceneManager::activeSceneName();
+    return scene != "IntroPage" && scene != "SplashScreen";
+}
+
+void HttpClientRequest::SetAccessToken(std::string accessToken) {
+    _authorization = "Bearer " + std::move(accessToken);
+}
+
+void HttpClientRequest::RemoveAccessToken() {
+    _authorization.reset();
+}
+
+engine::Task<std::shared_ptr<HttpResponse>> HttpClientRequest::SendRequestAs(
+    std::shared_ptr<HttpRequest> request, ResponseFactory create) {
+    if (!request) throw std::invalid_argument("SendRequest needs a request");
+    if (!create) throw std::invalid_argument("SendRequest needs a response factory");
+
+    if (!engine::Network::IsReachable() && IsInMenu()) {
+        OpenConnectionDialog(request, create);
+        co_return nullptr;
+    }
+
+    engine::HttpRequestMessage message = request->CreateRequestMessage(_baseUrl);
+    AttachAuthorization(message);
+    LogRequest(message);
+
+    // Only the answer is used after this point: the handler may be gone by then.
+    std::optional<engine::HttpResult> result = co_await _httpClient.Send(std::move(message));
+    if (!result) co_return nullptr;
+    try {
+        engine::Log::Info("Resualt : " + ResultText(*result));
+        LogResponse(*result);
+        std::shared_ptr<HttpResponse> response = create();
+        if (!response) co_return nullptr;
+        response->StatusCode = result->status;
+        response->RawResponse = std::move(result->body);
+        co_return response;
+    } catch (const std::exception&) {
+        co_return nullptr;
+    }
+}
+
+void HttpClientRequest::OpenConnectionDialog(const std::shared_ptr<HttpRequest>& request,
+                                             ResponseFactory create) {
+    auto popupManager = ServiceLocator::FindService<IPopupManager>();
+    if (!popupManager) throw std::runtime_error("no IPopupManager is registered to show Popup_NoInternet");
+    Popup_NoInternet* popup = popupManager->OpenPopup<Popup_NoInternet>(true);
+    std::weak_ptr<HttpClientRequest> self = weak_from_this();
+    popup->Setup(
+        [self, request, create] {
+            if (auto handler = self.lock()) handler->SendRequestAs(request, create).Forget();
+        },
+        false);
+}
+
+void HttpClientRequest::AttachAuthorization(engine::HttpRequestMessage& message) const {
+    if (!_authorization) return;
+    const auto target = OriginOf(message.url);
+    if (!target || target != OriginOf(_baseUrl)) return;
+    for (const auto& [name, value] : message.headers) {
+        if (SameName(name, kAuthorization)) return;
+    }
+    message.headers.emplace_back(std::string(kAuthorization), *_authorization);
+}
+
+}  // namespace lab
