@@ -48,6 +48,7 @@ int Canvas::effectiveSortingOrder() {
 }
 
 void Canvas::ForceUpdateCanvases() {
+    FitCanvasesToScreen();
     LayoutRebuilder::RebuildPending();
 }
 

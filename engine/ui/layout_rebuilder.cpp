@@ -98,10 +98,13 @@ void EndOfFrame() {
     RebuilderState& s = State();
     // Children changes the object tree cannot report: compare each watched group with its last build.
     std::erase_if(s.groups, [](const Ref<LayoutGroup>& g) { return !g || !g->isActiveAndEnabled(); });
-    const auto groups = s.groups;
-    for (const Ref<LayoutGroup>& g : groups)
-        if (LayoutGroup* group = g.Get(); group && group->ChildrenChangedSinceBuild())
-            LayoutRebuilder::MarkLayoutForRebuild(RectTransform::Ensure(group->gameObject()));
+    // Marking never adds groups, so the list can be walked in place (no allocation in a quiet frame).
+    for (std::size_t i = 0; i < s.groups.size(); ++i) {
+        LayoutGroup* group = s.groups[i].Get();
+        if (!group || !group->ChildrenChangedSinceBuild()) continue;
+        if (auto* rect = RectTransform::Of(group->gameObject())) LayoutRebuilder::MarkLayoutForRebuild(*rect);
+    }
+    if (s.pending.empty()) return;
     LayoutRebuilder::RebuildPending();
 }
 
