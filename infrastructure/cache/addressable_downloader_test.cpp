@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/runtime.h"
 #include "engine/net/network.h"
 #include "engine/storage/data_folder.h"
 #include "engine/testing/test_support.h"
 #include "infrastructure/cache/addressable_downloader_installer.h"
+#include "standin/content_pack.h"
+#include "standin/content_shelf.h"
 #include "standin/stand_in_server.h"
 
 namespace lab {
@@ -16,6 +21,7 @@ class AddressableDownloaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::DataFolder::SetDefaultRoot(folder.Path());
+        standin::RegisterContentRoutes(server);
         server.Start();
         engine::ContentCatalog::SetBaseUrl(server.BaseUrl());
         AddressableDownloaderInstaller().InstallerService();
@@ -61,11 +67,44 @@ TEST_F(AddressableDownloaderTest, OnlineDownloadAssetStartsARealOperation) {
 
     EXPECT_TRUE(handle.IsValid());
     ASSERT_TRUE(engine::Runtime::Get().RunUntil([&] { return handle.IsDone(); }, 20.0));
-    // This server publishes no catalogue, so the download fails, and says so.
+    // Nothing is published, so the key is unknown: the download fails, and says so.
     EXPECT_EQ(handle.Status(), engine::ContentOperationStatus::Failed);
     EXPECT_NE(handle.ErrorText(), "");
     EXPECT_GE(server.RequestCount(), 1u);
     handle.Release();
+}
+
+TEST_F(AddressableDownloaderTest, PublishedContentIsSizedDownloadedLoadedAndCleared) {
+    engine::Network::SetReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
+    const auto content = folder / "published";
+    std::filesystem::create_directories(content / "notes");
+    std::ofstream(content / "Kidney.json") << R"({"objects": [{"name": "Lab"}]})";
+    std::ofstream(content / "notes" / "Guide.txt") << "راهنمای آزمایش";
+    standin::ContentShelf shelf(server.Store());
+    const auto published = standin::PublishContentFolder(shelf, content, "kidney.bundle");
+    auto finish = [](const auto& operation) {
+        return engine::Runtime::Get().RunUntil([&] { return operation.IsCompleted(); }, 20.0);
+    };
+
+    auto size = downloader->GetDownloadSize("Kidney");
+    ASSERT_TRUE(finish(size));
+    EXPECT_EQ(size.Result(), static_cast<std::int64_t>(published.size));
+
+    auto download = downloader->DownloadAsset("Kidney");
+    ASSERT_TRUE(finish(download));
+    EXPECT_EQ(download.Status(), engine::ContentOperationStatus::Succeeded) << download.ErrorText();
+    download.Release();
+
+    auto guide = downloader->GetAsset<engine::TextAsset>("notes/Guide");
+    ASSERT_TRUE(finish(guide));
+    ASSERT_NE(guide.Result(), nullptr);
+    EXPECT_EQ(guide.Result()->text, "راهنمای آزمایش");
+
+    downloader->ClearAssetCache("Kidney");
+    engine::Runtime::Get().RunFrames(20);
+    auto left = downloader->GetDownloadSize("Kidney");
+    ASSERT_TRUE(finish(left));
+    EXPECT_EQ(left.Result(), static_cast<std::int64_t>(published.size));
 }
 
 TEST_F(AddressableDownloaderTest, GetAssetFaultsWhenTheContentCannotBeHad) {
