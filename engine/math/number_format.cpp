@@ -118,7 +118,10 @@ std::string LayOut(bool negative, std::string digits, int exponent, int scientif
     std::string out = negative ? "-" : "";
     if (exponent >= scientificFrom || exponent < -5) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
         const int magnitude = std::abs(exponent);
         out += exponent < 0 ? "E-" : "E+";
         if (magnitude < 10) out += "0";

@@ -193,8 +193,9 @@ namespace storage_detail {
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                          unsigned mode, bool exclusive) {
-    std::string temp = (target.parent_path() / ("." + target.filename().string())).string() +
-                       std::string(PartialMarker) + "XXXXXX";
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    std::string temp = (target.parent_path() / hidden).string() + std::string(PartialMarker) + "XXXXXX";
     FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
     if (file.get() < 0) {
         Log::Warning("DataFolder: cannot create a temporary file in " + target.parent_path().string() + ": " +
