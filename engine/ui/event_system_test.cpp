@@ -25,7 +25,7 @@ class EventSystemTest : public UiTest {
         return b;
     }
     // Screen pixels of a point `at` from the canvas centre.
-    static Vector2 Screen(Vector2 at) { return Vector2(540, 960) + at; }
+    static Vector2 At(Vector2 at) { return Vector2(540, 960) + at; }
 };
 
 TEST_F(EventSystemTest, ATapReachesTheTopMostElementInSortOrder) {
@@ -34,13 +34,13 @@ TEST_F(EventSystemTest, ATapReachesTheTopMostElementInSortOrder) {
     GameObject& overlay = MakeCanvas("Overlay", 10);
     Counted("Overlay", overlay, {-100, 0}, {40, 40});
 
-    InputSimulator::Tap(Screen({-100, 0}));
+    InputSimulator::Tap(At({-100, 0}));
     Frames(3);
-    InputSimulator::Tap(Screen({60, 0}));
+    InputSimulator::Tap(At({60, 0}));
     Frames(3);
-    InputSimulator::Tap(Screen({-110, 15}));
+    InputSimulator::Tap(At({-110, 15}));
     Frames(3);
-    InputSimulator::TouchTap(3, Screen({-140, -40}));
+    InputSimulator::TouchTap(3, At({-140, -40}));
     Frames(3);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Overlay", "Above", "Overlay", "Below"}));
 }
@@ -48,14 +48,14 @@ TEST_F(EventSystemTest, ATapReachesTheTopMostElementInSortOrder) {
 TEST_F(EventSystemTest, TheInputModuleAsksWhetherThePointerIsOverTheInterface) {
     GameObject& panel = Box("Panel", canvas, {400, 400});
     panel.AddComponent<Image>();
-    InputSimulator::MoveMouse(Screen({0, 0}));
+    InputSimulator::MoveMouse(At({0, 0}));
     Frames();
     EXPECT_TRUE(Input::IsPointerOverInterface(-1));
-    InputSimulator::MoveMouse(Screen({300, 0}));
+    InputSimulator::MoveMouse(At({300, 0}));
     Frames();
     EXPECT_FALSE(Input::IsPointerOverInterface(-1));
 
-    InputSimulator::BeginTouch(1, Screen({0, 100}));
+    InputSimulator::BeginTouch(1, At({0, 100}));
     Frames();
     EXPECT_TRUE(Input::IsPointerOverInterface(1));
     EXPECT_FALSE(Input::IsPointerOverInterface(2)) << "no such finger";
@@ -76,13 +76,13 @@ TEST_F(EventSystemTest, ADragInAListScrollsItAndCancelsTheClick) {
     RectTransform::Of(content)->SetAnchoredPosition({0, -300});
     Counted("Row", content, {0, 300});
 
-    InputSimulator::Drag({Screen({0, 0}), Screen({0, 20}), Screen({0, 60}), Screen({0, 100})});
+    InputSimulator::Drag({At({0, 0}), At({0, 20}), At({0, 60}), At({0, 100})});
     Frames(6);
     EXPECT_TRUE(clicks.empty()) << "a drag is not a click";
     // The content follows the pointer from where the drag began (20 pixels up, past the threshold).
     EXPECT_NEAR(RectTransform::Of(content)->anchoredPosition().y, -220, 1e-3f);
 
-    InputSimulator::Tap(Screen({0, 80}));
+    InputSimulator::Tap(At({0, 80}));
     Frames(3);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Row"}));
 }
@@ -100,11 +100,11 @@ TEST_F(EventSystemTest, EventTriggerHearsEnterExitDownAndUp) {
         trigger.EntryFor(type).callback.AddListener(
             [&seen, n = std::string(name)](const BaseEventData&) { seen.push_back(n); });
 
-    InputSimulator::MoveMouse(Screen({0, 0}));
+    InputSimulator::MoveMouse(At({0, 0}));
     Frames();
-    InputSimulator::Tap(Screen({0, 0}));
+    InputSimulator::Tap(At({0, 0}));
     Frames(3);
-    InputSimulator::MoveMouse(Screen({400, 0}));
+    InputSimulator::MoveMouse(At({400, 0}));
     Frames();
     EXPECT_EQ(seen, (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
 }
@@ -112,10 +112,10 @@ TEST_F(EventSystemTest, EventTriggerHearsEnterExitDownAndUp) {
 TEST_F(EventSystemTest, SelectionMovesWithPressesAndTheBackKeyIsSeenForOneFrame) {
     Button& first = Counted("First", canvas, {0, 200});
     Counted("Second", canvas, {0, -200});
-    InputSimulator::Tap(Screen({0, 200}));
+    InputSimulator::Tap(At({0, 200}));
     Frames(2);
     EXPECT_EQ(EventSystem::current().currentSelectedGameObject(), &first.gameObject());
-    InputSimulator::Tap(Screen({400, 700}));
+    InputSimulator::Tap(At({400, 700}));
     Frames(2);
     EXPECT_EQ(EventSystem::current().currentSelectedGameObject(), nullptr) << "a press on nothing deselects";
 

@@ -69,12 +69,12 @@ std::string TypeName(const Component& c) {
 }
 
 // What the scan and the popup layers say about the screen right now.
-struct Screen {
+struct ScreenState {
     std::vector<ScannedElement> scan;
     std::vector<GameObject*> openPopups;  // top-most first
     std::vector<GameObject*> topPopups;   // the top popup of each layer
 
-    Screen() {
+    ScreenState() {
         Canvas::FitCanvasesToScreen();
         scan = ui_detail::ScanInterface();
         std::vector<GameObject*> open;
@@ -127,7 +127,7 @@ std::string Quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
-UiActionResult CheckTap(const Screen& screen, GameObject& element, Selectable* widget) {
+UiActionResult CheckTap(const ScreenState& screen, GameObject& element, Selectable* widget) {
     const std::string path = UiDriver::PathOf(element);
     if (!element.activeInHierarchy()) return UiActionResult::Refused(path + " is inactive");
     const ScannedElement* e = screen.Entry(element);
@@ -144,7 +144,7 @@ UiActionResult CheckTap(const Screen& screen, GameObject& element, Selectable* w
     if (!e->groupsBlockRaycasts)
         return UiActionResult::Refused(path +
                                        " lets the pointer through (a canvas group blocks no raycasts)");
-    if (!Screen::OnScreen(*e)) {
+    if (!ScreenState::OnScreen(*e)) {
         const RectTransform* canvasRect = e->canvas ? RectTransform::Of(e->canvas->gameObject()) : nullptr;
         const bool onCanvas =
             canvasRect && ui_detail::Overlaps(e->rect->WorldRect(), canvasRect->WorldRect());
@@ -238,7 +238,7 @@ GameObject* UiDriver::FindByPath(std::string_view path) {
         for (const GameObject* x = o; x; x = ParentOf(*x)) ++depth;
         return depth == parts.size();
     };
-    const Screen screen;
+    const ScreenState screen;
     auto better = [&](GameObject* a, GameObject* b) {
         if (fullLength(a) != fullLength(b)) return fullLength(a);
         if (a->activeInHierarchy() != b->activeInHierarchy()) return a->activeInHierarchy();
@@ -254,12 +254,12 @@ GameObject* UiDriver::FindByPath(std::string_view path) {
 }
 
 GameObject* UiDriver::FindByText(std::string_view text) {
-    const Screen screen;
+    const ScreenState screen;
     GameObject* best = nullptr;
     bool bestTappable = false;
     const ScannedElement* bestEntry = nullptr;
     for (const ScannedElement& e : screen.scan) {
-        if (!Screen::Shown(e)) continue;
+        if (!ScreenState::Shown(e)) continue;
         const Text* label = e.object->GetComponent<Text>();
         if (!label || !label->IsShown() || label->text().empty()) continue;
         if (label->text() != text && label->displayText() != text) continue;
@@ -290,7 +290,7 @@ std::string UiDriver::GetText(std::string_view target) {
 }
 
 UiActionResult UiDriver::CanTap(GameObject& element) {
-    return CheckTap(Screen(), element, WidgetFor(element));
+    return CheckTap(ScreenState(), element, WidgetFor(element));
 }
 
 // ---- actions ----
@@ -302,7 +302,7 @@ UiActionResult UiDriver::Click(std::string_view target) {
 }
 
 UiActionResult UiDriver::Click(GameObject& element) {
-    const Screen screen;
+    const ScreenState screen;
     Selectable* widget = WidgetFor(element);
     if (UiActionResult check = CheckTap(screen, element, widget); !check) return check;
     if (!ExecuteEvents::GetEventHandler<IPointerClickHandler>(&element) &&
@@ -320,7 +320,7 @@ UiActionResult FocusedInput(std::string_view target, InputField*& out) {
     if (!o) return UiActionResult::Refused(NotFound(target));
     InputField* input = Widget<InputField>(*o);
     if (!input) return UiActionResult::Refused(UiDriver::PathOf(*o) + " is not a text input");
-    if (UiActionResult check = CheckTap(Screen(), input->gameObject(), input); !check) return check;
+    if (UiActionResult check = CheckTap(ScreenState(), input->gameObject(), input); !check) return check;
     if (input->readOnly())
         return UiActionResult::Refused(UiDriver::PathOf(input->gameObject()) + " is read-only");
     if (!input->isFocused()) SendTap(input->gameObject());
@@ -399,7 +399,8 @@ UiActionResult UiDriver::Select(std::string_view target, int index) {
     if (!o) return UiActionResult::Refused(NotFound(target));
     Dropdown* dropdown = Widget<Dropdown>(*o);
     if (!dropdown) return UiActionResult::Refused(PathOf(*o) + " is not a drop-down");
-    if (UiActionResult check = CheckTap(Screen(), dropdown->gameObject(), dropdown); !check) return check;
+    if (UiActionResult check = CheckTap(ScreenState(), dropdown->gameObject(), dropdown); !check)
+        return check;
     const int count = static_cast<int>(dropdown->options().size());
     if (index < 0 || index >= count)
         return UiActionResult::Refused(PathOf(dropdown->gameObject()) + " has no option " +
@@ -418,7 +419,7 @@ UiActionResult UiDriver::Toggle(std::string_view target, bool on) {
     if (!o) return UiActionResult::Refused(NotFound(target));
     engine::Toggle* toggle = Widget<engine::Toggle>(*o);
     if (!toggle) return UiActionResult::Refused(PathOf(*o) + " is not a toggle");
-    if (UiActionResult check = CheckTap(Screen(), toggle->gameObject(), toggle); !check) return check;
+    if (UiActionResult check = CheckTap(ScreenState(), toggle->gameObject(), toggle); !check) return check;
     if (toggle->isOn() == on) return UiActionResult::Ok(std::string("already ") + (on ? "on" : "off"));
     Ref<engine::Toggle> ref(toggle);
     SendTap(toggle->gameObject());
@@ -434,7 +435,7 @@ UiActionResult UiDriver::SetValue(std::string_view target, float value) {
     if (!o) return UiActionResult::Refused(NotFound(target));
     Slider* slider = Widget<Slider>(*o);
     if (!slider) return UiActionResult::Refused(PathOf(*o) + " is not a slider");
-    if (UiActionResult check = CheckTap(Screen(), slider->gameObject(), slider); !check) return check;
+    if (UiActionResult check = CheckTap(ScreenState(), slider->gameObject(), slider); !check) return check;
     slider->SetValue(value);
     return UiActionResult::Ok();
 }
@@ -442,11 +443,11 @@ UiActionResult UiDriver::SetValue(std::string_view target, float value) {
 UiActionResult UiDriver::DragBy(std::string_view target, Vector2 delta, int steps) {
     GameObject* o = Find(target);
     if (!o) return UiActionResult::Refused(NotFound(target));
-    if (UiActionResult check = CheckTap(Screen(), *o, nullptr); !check) return check;
+    if (UiActionResult check = CheckTap(ScreenState(), *o, nullptr); !check) return check;
     Ref<GameObject> drag = ExecuteEvents::GetEventHandler<IDragHandler>(o);
     if (!drag) return UiActionResult::Refused(PathOf(*o) + " has nothing to drag");
     if (Selectable* widget = drag->GetComponent<Selectable>()) {
-        if (UiActionResult check = CheckTap(Screen(), *drag.Get(), widget); !check) return check;
+        if (UiActionResult check = CheckTap(ScreenState(), *drag.Get(), widget); !check) return check;
     }
     Ref<GameObject> element(o);
     PointerEventData data = TapData(*o);
@@ -484,7 +485,7 @@ UiActionResult UiDriver::Fling(std::string_view target, Vector2 velocity) {
     if (!o) return UiActionResult::Refused(NotFound(target));
     ScrollRect* scroll = Widget<ScrollRect>(*o);
     if (!scroll) return UiActionResult::Refused(PathOf(*o) + " is not in a scroll view");
-    if (UiActionResult check = CheckTap(Screen(), *o, nullptr); !check) return check;
+    if (UiActionResult check = CheckTap(ScreenState(), *o, nullptr); !check) return check;
     Ref<ScrollRect> ref(scroll);
     GameObject& view = scroll->gameObject();
     PointerEventData data = TapData(*o);
@@ -520,7 +521,7 @@ std::string Shown(const Text& label, const SnapshotOptions& options) {
     return options.logicalText ? label.text() : label.displayText();
 }
 
-std::string Flags(const Screen& screen, const Selectable& widget) {
+std::string Flags(const ScreenState& screen, const Selectable& widget) {
     std::vector<std::string> flags;
     if (!widget.IsInteractable()) flags.emplace_back("disabled");
     if (screen.CoveringPopup(widget.gameObject())) flags.emplace_back("covered");
@@ -559,7 +560,7 @@ std::vector<Item> OrderRows(std::vector<Item> items) {
 }  // namespace
 
 std::vector<std::string> UiDriver::SnapshotLines(SnapshotOptions options) {
-    const Screen screen;
+    const ScreenState screen;
     std::vector<Item> items;
     std::set<const Text*> consumed;
 
@@ -569,7 +570,7 @@ std::vector<std::string> UiDriver::SnapshotLines(SnapshotOptions options) {
             consumed.insert(label);
             if (!label->IsShown() || label->text().empty()) continue;
             const ScannedElement* e = screen.Entry(label->gameObject());
-            if (!e || !Screen::Shown(*e)) continue;
+            if (!e || !ScreenState::Shown(*e)) continue;
             rtl = rtl || label->isRightToLeft();
             if (!joined.empty()) joined += ' ';
             joined += Shown(*label, options);
@@ -583,7 +584,7 @@ std::vector<std::string> UiDriver::SnapshotLines(SnapshotOptions options) {
     };
 
     for (const ScannedElement& e : screen.scan) {
-        if (!Screen::Shown(e)) continue;
+        if (!ScreenState::Shown(e)) continue;
         Selectable* widget = e.object->GetComponent<Selectable>();
         if (!widget || !widget->isActiveAndEnabled()) continue;
         GameObject& o = *e.object;
@@ -654,7 +655,7 @@ std::vector<std::string> UiDriver::SnapshotLines(SnapshotOptions options) {
     }
 
     for (const ScannedElement& e : screen.scan) {
-        if (!Screen::Shown(e)) continue;
+        if (!ScreenState::Shown(e)) continue;
         const Text* label = e.object->GetComponent<Text>();
         if (!label || consumed.count(label) || !label->IsShown() || label->text().empty()) continue;
         Item item;
