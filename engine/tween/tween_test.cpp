@@ -258,10 +258,20 @@ TEST_F(TweenTest, PauseHoldsTheTweenAndPlayResumesWithOnPlay) {
     EXPECT_FALSE(t.IsPlaying());
 }
 
+// Frame work that is not a tween: it must go on in the frame of a KillAll and after it.
+class FrameCounter : public Component {
+  public:
+    int lateUpdates = 0;
+    void LateUpdate() override { ++lateUpdates; }
+};
+
 TEST_F(TweenTest, KillAllFromInsideOnCompleteStopsTheRestAndKeepsLaterWork) {
     float a = 0.0f, b = 0.0f, c = 0.0f, late = 0.0f;
-    int bCompleted = 0, killedByAll = 0;
+    int bCompleted = 0, killedByAll = 0, delayedCalls = 0;
     Tweener tb, tc;
+    FrameCounter& counter = GameObject::Create("counter").AddComponent<FrameCounter>();
+    counter.Invoke([&] { ++delayedCalls; }, 0.1f);
+    counter.Invoke([&] { ++delayedCalls; }, 0.3f);
     FloatTween(a, 1.0f, 0.1f).OnComplete([&] {
         killedByAll = Tweens::KillAll();
         // Work started after the kill is not affected by it.
@@ -279,6 +289,8 @@ TEST_F(TweenTest, KillAllFromInsideOnCompleteStopsTheRestAndKeepsLaterWork) {
     EXPECT_EQ(b, bAtKill);
     EXPECT_EQ(bCompleted, 0);
     EXPECT_EQ(late, 1.0f);
+    EXPECT_EQ(counter.lateUpdates, 70) << "late updates ran in every frame, the killing one included";
+    EXPECT_EQ(delayedCalls, 2) << "delayed calls due in and after the killing frame still ran";
 }
 
 TEST_F(TweenTest, KillAllFromTheOnCompleteOfAHandleCompleteIsSafe) {
