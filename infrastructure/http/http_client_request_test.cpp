@@ -64,12 +64,17 @@ class HttpClientRequestTest : public engine::testing::NetTest {
             server.Handle(method, "/echo", echo,
                           {.access = standin::Access::Public, .body = standin::BodyKind::Raw});
         }
-        server.Get(
-            "/status/{code}",
-            [](const RouteRequest& request, RouteReply& reply) {
-                reply.SetJson({{"code", request.PathParam("code")}}, std::stoi(request.PathParam("code")));
-            },
-            {.access = standin::Access::Public});
+        server.Get("/status/{code}",
+                   [](const RouteRequest& request, RouteReply& reply) {
+                       const int code = std::stoi(request.PathParam("code"));
+                       // A 204 has no body; one sent anyway would be read as the start of the next answer.
+                       if (code == 204) {
+                           reply.SetBytes("", "application/json", code);
+                           return;
+                       }
+                       reply.SetJson({{"code", request.PathParam("code")}}, code);
+                   },
+                   {.access = standin::Access::Public});
         handler = std::make_shared<HttpClientRequest>(server.BaseUrl());
     }
 
