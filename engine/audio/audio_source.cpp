@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/audio/audio_loop.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -39,6 +41,11 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::Play() {
     if (!clip) return;
+    if (!isActiveAndEnabled()) {
+        // It would never advance, and a pool would take it for busy for ever.
+        Log::Warning("Can not play a disabled audio source: " + name());
+        return;
+    }
     if (_playing && !_paused) _time = 0.0;
     if (!_playing && _time >= clip->length()) _time = 0.0;
     _playing = true;
@@ -49,6 +56,10 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
     if (!oneShot) return;
+    if (!isActiveAndEnabled()) {
+        Log::Warning("Can not play a disabled audio source: " + name());
+        return;
+    }
     _paused = false;
     _lastPlayed = oneShot;
     ++_playCount;

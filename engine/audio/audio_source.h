@@ -8,7 +8,8 @@
 // - Play restarts the clip from its start, or from `time` when it was set while stopped, and resumes
 //   a paused source. PlayOneShot adds a voice that plays its clip once beside the main clip; isPlaying
 //   counts one-shot voices too. Stop ends every voice; Pause holds them all (isPlaying false).
-// - A source without a clip does not play (Play does nothing; PlayOneShot of null is ignored).
+// - A source without a clip does not play (Play does nothing; PlayOneShot of null is ignored). A
+//   disabled source, or one on an inactive object, refuses to play with a warning.
 // - Enabling a source with playOnAwake plays it; disabling it stops it.
 // - volume is kept within 0..1; audibleVolume adds mute and the output group's mixer level.
 #pragma once

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/audio/audio_types.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/serial/scene_document.h"
@@ -107,11 +108,18 @@ TEST_F(AudioSourceTest, LoopPauseStopAndOneShots) {
     EXPECT_EQ(source.playCount(), 4) << "two plays (one a resume) and two one-shots";
 }
 
-TEST_F(AudioSourceTest, WithoutAClipNothingPlays) {
+TEST_F(AudioSourceTest, WithoutAClipOrWhileDisabledNothingPlays) {
     AudioSource& source = MakeSource();
     source.Play();
     source.PlayOneShot(nullptr);
     EXPECT_FALSE(source.isPlaying());
+    source.clip = click;
+    source.SetEnabled(false);
+    LogCapture log;
+    source.Play();
+    source.PlayOneShot(click);
+    EXPECT_FALSE(source.isPlaying()) << "it would never finish, so a pool would lose it";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Can not play a disabled audio source"), 2u);
     source.SetVolume(3.0f);
     EXPECT_EQ(source.volume(), 1.0f);
 }

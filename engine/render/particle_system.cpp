@@ -261,11 +261,14 @@ void ParticleSystem::OnDisable() {
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren, bool activeOnly) const {
-    if (!withChildren) {
-        if (activeOnly && !gameObject().activeInHierarchy()) return {};
-        return {const_cast<ParticleSystem*>(this)};
-    }
-    return gameObject().GetComponentsInChildren<ParticleSystem>(!activeOnly);
+    std::vector<ParticleSystem*> family;
+    if (withChildren)
+        family = gameObject().GetComponentsInChildren<ParticleSystem>(true);
+    else
+        family = {const_cast<ParticleSystem*>(this)};
+    // A system the frame loop does not visit would report playing for ever without advancing.
+    if (activeOnly) std::erase_if(family, [](ParticleSystem* ps) { return !ps->isActiveAndEnabled(); });
+    return family;
 }
 
 void ParticleSystem::StartFresh() {

@@ -155,6 +155,10 @@ TEST_F(ParticleSystemTest, ChildSystemsFollowWithChildren) {
     EXPECT_GT(child.particleCount(), 0);
     parent.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
     EXPECT_EQ(child.particleCount(), 0);
+
+    child.SetEnabled(false);
+    parent.Play();
+    EXPECT_TRUE(child.isStopped()) << "a disabled system would never advance, so it does not start";
 }
 
 TEST_F(ParticleSystemTest, BurstsAndMaxParticles) {
