@@ -12,6 +12,10 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/net/net_test_fixture.h"
+#include "engine/serial/asset_database.h"
+#include "engine/serial/type_registry.h"
+#include "engine/testing/test_support.h"
+#include "infrastructure/infrastructure_root.h"
 #include "infrastructure/popups/i_popup_manager.h"
 #include "standin/silent_listener.h"
 
@@ -326,6 +330,33 @@ TEST_F(HttpClientRequestTest, CredentialsNeverReachTheLog) {
         EXPECT_THAT(line.text, Not(HasSubstr("Authorization")));
         EXPECT_THAT(line.text, Not(HasSubstr("Bearer")));
     }
+}
+
+// The same with the app's own popup layer on the persistent root.
+TEST_F(HttpClientRequestTest, OfflineWithTheAppsPopupLayerLeavesOneDialogOpen) {
+    engine::AssetDatabase::Get().SetRoot(engine::testing::SourceDir() / "assets");
+    RegisterInfrastructureRootTypes(engine::TypeRegistry::Get());
+    InfrastructureRoot::Create();
+    engine::SceneManager::LoadScene("MainMenu", [](engine::Scene&) {});
+    engine::Runtime::Get().Step();
+    ASSERT_TRUE(ServiceLocator::IsServiceExist<IPopupManager>());
+    engine::Network::SetReachability(engine::NetworkReachability::NotReachable);
+
+    auto a = handler->SendRequest<HttpResponse>(std::make_shared<EchoRequest>(EchoBody{"a", 1}));
+    auto b = handler->SendRequest<HttpResponse>(std::make_shared<EchoRequest>(EchoBody{"b", 2}));
+    ASSERT_TRUE(a.IsCompleted() && b.IsCompleted());
+    EXPECT_EQ(a.Result(), nullptr);
+    EXPECT_EQ(b.Result(), nullptr);
+    engine::Runtime::Get().AdvanceSeconds(1.0);
+    auto dialogs = engine::FindObjectsOfType<Popup_NoInternet>();
+    ASSERT_EQ(dialogs.size(), 1u);
+
+    engine::Network::SetReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
+    dialogs.front()->OnRetryButtonPressed();
+    ASSERT_TRUE(engine::Runtime::Get().RunUntil([&] { return server.RequestCount() == 1; }, 20.0));
+    EXPECT_EQ(server.LastRequest()->body, R"({"name":"b","count":2})");
+    engine::Runtime::Get().AdvanceSeconds(1.0);
+    EXPECT_TRUE(engine::FindObjectsOfType<Popup_NoInternet>().empty()) << "the retry closes the dialog";
 }
 
 // A popup layer that builds the connection dialog in code and closes dialogs at once.
