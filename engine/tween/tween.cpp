@@ -147,7 +147,7 @@ Sequence Sequence::InsertCallback(float at, std::function<void()> callback) cons
 
 Tween Tweens::DelayedCall(float delay, std::function<void()> callback) {
     auto& core = TweenManager::Get().Create<tween_detail::EmptyTween>(delay > 0.0f ? delay : 0.0);
-    core.Extras().onComplete = std::move(callback);
+    core.Extras().onComplete = tween_detail::MakeTweenCallback(std::move(callback));
     return Tween(core);
 }
 

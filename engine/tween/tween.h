@@ -167,23 +167,24 @@ class TweenSettings : public TweenHandle {
     }
 
     Self OnStart(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.Extras().onStart = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onStart = tween_detail::MakeTweenCallback(std::move(fn)); });
     }
     // At the first update and at the first update after each resume.
     Self OnPlay(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.Extras().onPlay = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onPlay = tween_detail::MakeTweenCallback(std::move(fn)); });
     }
     Self OnUpdate(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.Extras().onUpdate = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onUpdate = tween_detail::MakeTweenCallback(std::move(fn)); });
     }
     Self OnStepComplete(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.Extras().onStepComplete = std::move(fn); });
+        return Set(
+            [&](auto& c) { c.Extras().onStepComplete = tween_detail::MakeTweenCallback(std::move(fn)); });
     }
     Self OnComplete(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.Extras().onComplete = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onComplete = tween_detail::MakeTweenCallback(std::move(fn)); });
     }
     Self OnKill(std::function<void()> fn) const {
-        return Set([&](auto& c) { c.Extras().onKill = std::move(fn); });
+        return Set([&](auto& c) { c.Extras().onKill = tween_detail::MakeTweenCallback(std::move(fn)); });
     }
 
   protected:

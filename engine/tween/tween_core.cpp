@@ -28,11 +28,11 @@ double TweenCore::Progress(int loopIndex, double position) const {
     return p;
 }
 
-void TweenCore::Fire(std::function<void()> TweenExtras::*callback, const char* what) {
+void TweenCore::Fire(TweenCallback TweenExtras::*callback, const char* what) {
     if (!extras || killed) return;
-    // Called in place (a copy could allocate every frame); kills are deferred, so it stays alive.
-    const std::function<void()>& fn = extras.get()->*callback;
-    if (fn) Contain(what, fn);
+    // Kills are deferred, so the tween outlives the call; the copy keeps the callable alive too.
+    const TweenCallback fn = extras.get()->*callback;
+    if (fn) Contain(what, *fn);
 }
 
 void TweenCore::Tick(double dt) {

@@ -31,9 +31,17 @@ struct EaseSettings {
     float period = 0.0f;
 };
 
+// Held through a shared pointer so that a callback replacing itself while it runs (a restart from
+// OnComplete with the next step's action) stays alive until it returns; firing copies a pointer,
+// never the callable.
+using TweenCallback = std::shared_ptr<const std::function<void()>>;
+inline TweenCallback MakeTweenCallback(std::function<void()> fn) {
+    return fn ? std::make_shared<const std::function<void()>>(std::move(fn)) : nullptr;
+}
+
 // What most tweens never set, kept out of line so the fields an update reads stay on few cache lines.
 struct TweenExtras {
-    std::function<void()> onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
+    TweenCallback onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
     std::function<float(float)> customEase;
     std::string id;
     TweenLink link;
@@ -115,7 +123,7 @@ class TweenCore {
     double Progress(int loopIndex, double position) const;
 
   private:
-    void Fire(std::function<void()> TweenExtras::*callback, const char* what);
+    void Fire(TweenCallback TweenExtras::*callback, const char* what);
     void Finish();
 };
 

@@ -101,7 +101,10 @@ void TweenManager::KillCore(TweenCore& core, bool complete) {
         core.killed = true;
         ++_slots[core.slot].generation;
         _dirty = true;
-        if (core.extras && core.extras->onKill) Contain("Tween OnKill", core.extras->onKill);
+        if (core.extras && core.extras->onKill) {
+            const tween_detail::TweenCallback onKill = core.extras->onKill;
+            Contain("Tween OnKill", *onKill);
+        }
         if (core.IsSequence()) {
             for (const auto& element : static_cast<SequenceCore&>(core).Elements()) {
                 if (element.tween != nullptr) KillCore(*element.tween, false);

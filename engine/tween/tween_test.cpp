@@ -223,6 +223,26 @@ TEST_F(TweenTest, KillCompletingSetsTheEndAndFiresOnCompleteThenOnKill) {
     EXPECT_THAT(events, ElementsAre("start", "complete", "kill"));
 }
 
+TEST_F(TweenTest, ACallbackMayReplaceItselfWhileItRuns) {
+    // Restarting from OnComplete with the next step's callback in place: the running callback is
+    // replaced under its own feet, and its captures must survive until it returns.
+    float value = 0.0f;
+    std::vector<std::string> steps;
+    Tweener t = FloatTween(value, 1.0f, 0.1f).SetAutoKill(false);
+    auto label = std::make_shared<std::string>("first");
+    t.OnComplete([&steps, t, label] {
+        t.OnComplete([&steps] { steps.push_back("second"); });
+        t.Restart();
+        steps.push_back(*label);
+    });
+    t.OnUpdate([&steps, t, label] {
+        t.OnUpdate(nullptr);
+        steps.push_back("update " + *label);
+    });
+    Steps(30);
+    EXPECT_THAT(steps, ElementsAre("update first", "first", "second"));
+}
+
 TEST_F(TweenTest, CompleteWithoutAutoKillKeepsTheTweenForRestart) {
     float value = 0.0f;
     int completed = 0;
