@@ -125,8 +125,8 @@ void Animator::Bind() {
         for (const auto& state : definition.states) {
             auto& list = layer.behaviours.emplace_back();
             auto& view = layer.views.emplace_back();
-            for (const auto& spec : state.behaviours) {
-                if (auto behaviour = spec.Create()) {
+            for (const auto& prototype : state.behaviours) {
+                if (auto behaviour = prototype.Create()) {
                     view.push_back(behaviour.get());
                     list.push_back(std::move(behaviour));
                 }

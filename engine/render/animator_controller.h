@@ -74,14 +74,14 @@ struct AnimatorState {
     std::string timeParameter;
     float cycleOffset = 0.0f;
     std::vector<AnimatorStateTransition> transitions;
-    std::vector<StateMachineBehaviourSpec> behaviours;
+    std::vector<StateMachineBehaviourPrototype> behaviours;
 
     int nameHash() const;
     AnimatorStateTransition& AddTransition(std::string destination);
     // Each animator gets a copy of `prototype`.
     template <class T>
     void AddStateMachineBehaviour(T prototype = T{}) {
-        behaviours.push_back(StateMachineBehaviourSpec::Of(std::move(prototype)));
+        behaviours.push_back(StateMachineBehaviourPrototype::Of(std::move(prototype)));
     }
 
     static void Describe(Fields<AnimatorState>& f);

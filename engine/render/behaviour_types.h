@@ -20,7 +20,7 @@ namespace engine {
 
 // A behaviour as an asset holds it: a prototype and how to copy it for each user.
 template <class Base>
-struct BehaviourSpec {
+struct BehaviourPrototype {
     std::string type;
     std::shared_ptr<const Base> prototype;
     std::unique_ptr<Base> (*clone)(const Base& prototype) = nullptr;
@@ -28,23 +28,23 @@ struct BehaviourSpec {
     std::unique_ptr<Base> Create() const { return prototype && clone ? clone(*prototype) : nullptr; }
 
     template <class T>
-    static BehaviourSpec Of(T prototype, std::string typeName = {}) {
+    static BehaviourPrototype Of(T prototype, std::string typeName = {}) {
         static_assert(std::is_base_of_v<Base, T> && std::is_copy_constructible_v<T>,
                       "a behaviour type derives from its base and is copyable (each user gets a copy)");
-        BehaviourSpec spec;
-        spec.type = std::move(typeName);
-        spec.prototype = std::make_shared<const T>(std::move(prototype));
-        spec.clone = [](const Base& p) -> std::unique_ptr<Base> {
+        BehaviourPrototype made;
+        made.type = std::move(typeName);
+        made.prototype = std::make_shared<const T>(std::move(prototype));
+        made.clone = [](const Base& p) -> std::unique_ptr<Base> {
             return std::make_unique<T>(static_cast<const T&>(p));
         };
-        return spec;
+        return made;
     }
 };
 
 template <class Base>
 class BehaviourTypes {
   public:
-    using Reader = std::function<BehaviourSpec<Base>(const Json& fields, JsonReadContext& context)>;
+    using Reader = std::function<BehaviourPrototype<Base>(const Json& fields, JsonReadContext& context)>;
 
     static BehaviourTypes& Get() {
         static BehaviourTypes* types = [] {
@@ -65,7 +65,7 @@ class BehaviourTypes {
                 if (!fields.is_null() && !fields.empty())
                     throw JsonParseError("the behaviour type \"" + name + "\" has no fields");
             }
-            return BehaviourSpec<Base>::Of(std::move(prototype), name);
+            return BehaviourPrototype<Base>::Of(std::move(prototype), name);
         };
     }
 
@@ -79,8 +79,8 @@ class BehaviourTypes {
 };
 
 template <class Base>
-struct JsonCodec<BehaviourSpec<Base>> {
-    static void Read(const Json& j, BehaviourSpec<Base>& v, JsonReadContext& context) {
+struct JsonCodec<BehaviourPrototype<Base>> {
+    static void Read(const Json& j, BehaviourPrototype<Base>& v, JsonReadContext& context) {
         if (j.is_null()) return;
         if (!j.is_object()) json_detail::ThrowMismatch("a behaviour {\"type\", \"fields\"}", j);
         const Json* type = json_detail::FindMember(j, "type");

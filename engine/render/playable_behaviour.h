@@ -44,7 +44,7 @@ class PlayableBehaviour {
     }
 };
 
-using PlayableBehaviourSpec = BehaviourSpec<PlayableBehaviour>;
+using PlayableBehaviourPrototype = BehaviourPrototype<PlayableBehaviour>;
 
 template <class T>
 void RegisterPlayableBehaviour(std::string name) {

@@ -54,7 +54,7 @@ class PlayableDirectorTest : public ::testing::Test {
         send.machine.exposedName = "machine";
         send.eventName = "Ignite";
         timeline->AddTrack("Events", TimelineTrackType::Playable).AddClip(2.0, 1.0).behaviour =
-            PlayableBehaviourSpec::Of(send);
+            PlayableBehaviourPrototype::Of(send);
         director.playOnAwake = false;
         director.SetPlayableAsset(timeline);
         director.SetTimeUpdateMode(DirectorUpdateMode::Manual);

@@ -31,7 +31,7 @@ class StateMachineBehaviour {
     }
 };
 
-using StateMachineBehaviourSpec = BehaviourSpec<StateMachineBehaviour>;
+using StateMachineBehaviourPrototype = BehaviourPrototype<StateMachineBehaviour>;
 
 // Makes a behaviour type attachable from controller documents under `name`.
 template <class T>

@@ -37,7 +37,7 @@ struct TimelineClip {
     // Seconds into the animation clip at the clip's start.
     double clipIn = 0.0;
     std::shared_ptr<AnimationClip> animationClip;
-    PlayableBehaviourSpec behaviour;
+    PlayableBehaviourPrototype behaviour;
 
     double end() const { return start + duration; }
     static void Describe(Fields<TimelineClip>& f);
