@@ -37,7 +37,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterAsset<TimelineAsset>("TimelineAsset");
     registry.RegisterAsset<VisualEffectAsset>("VisualEffectAsset");
 
-    registry.RegisterComponent<Camera>("Camera");
+    RegisterCameraTypes(registry);
     registry.RegisterComponent<MeshFilter>("MeshFilter");
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");
