@@ -158,6 +158,7 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
         data.dragging = false;
         data.pressPosition = position;
         data.delta = Vector2::zero();
+        data.useDragThreshold = true;
         GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(hit);
         if (selectHandler != currentSelectedGameObject()) SetSelectedGameObject(nullptr);
         GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(

@@ -128,5 +128,24 @@ TEST_F(EventSystemTest, SelectionMovesWithPressesAndTheBackKeyIsSeenForOneFrame)
     EXPECT_EQ(back, (std::vector<bool>{true, false, false}));
 }
 
+TEST_F(EventSystemTest, ASliderFollowsThePointerFromTheFirstPixelAndTheNextPressHasItsThresholdBack) {
+    GameObject& bar = Box("Volume", canvas, {400, 40}, {0, 300});
+    bar.AddComponent<Image>();
+    Slider& slider = bar.AddComponent<Slider>();
+    InputSimulator::Drag({At({-200, 300}), At({-195, 300}), At({-100, 300})});
+    Frames(5);
+    EXPECT_FLOAT_EQ(slider.value(), 0.25f);
+
+    // A small movement on a button afterwards is still a tap, not a drag.
+    GameObject& view = Box("List", canvas, {600, 600}, {0, -300});
+    view.AddComponent<Image>();
+    GameObject& content = Box("Content", view, {600, 1200});
+    view.AddComponent<ScrollRect>().SetContent(RectTransform::Of(content));
+    Counted("Row", content, {0, 0});
+    InputSimulator::Drag({At({0, -300}), At({0, -295})});
+    Frames(4);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Row"}));
+}
+
 }  // namespace
 }  // namespace engine
