@@ -10,6 +10,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_types.h"
 #include "infrastructure/cache/download_image_service.h"
+#include "infrastructure/http/check_internet_connection_imp.h"
+#include "infrastructure/http/register_http_types.h"
 #include "infrastructure/popups/popup_loading_popup.h"
 #include "infrastructure/popups/popup_manager.h"
 #include "infrastructure/popups/popup_message.h"
@@ -46,6 +48,7 @@ engine::GameObject& InfrastructureRoot::Create() {
 
     root.AddComponent<PopupManager>().popupParent = &layer.transform();
     root.AddComponent<DownloadImageServiceImp>();
+    root.AddComponent<CheckInternetConnectionImp>();
 
     RootHandle() = &root;
     return root;
@@ -60,6 +63,7 @@ void RegisterInfrastructureRootTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<Popup_NoInternet>("Popup_NoInternet");
     registry.RegisterComponent<PopupManager>("PopupManager");
     registry.RegisterComponent<DownloadImageServiceImp>("DownloadImageServiceImp");
+    RegisterHttpTypes(registry);
 }
 
 }  // namespace lab

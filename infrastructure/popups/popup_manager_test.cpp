@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/popup_layer.h"
+#include "infrastructure/http/check_internet_connection_imp.h"
 #include "infrastructure/popups/popup_loading_popup.h"
 #include "infrastructure/popups/popup_message.h"
 #include "infrastructure/popups/popup_test_fixture.h"
@@ -240,6 +241,9 @@ TEST_F(PopupManagerTest, TheRootAndItsPopupsSurviveSceneLoads) {
     // The first scene, built again, asks for the root again and gets the same one.
     EXPECT_EQ(&InfrastructureRoot::Create(), root);
     EXPECT_EQ(engine::FindObjectsOfType<PopupManager>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<CheckInternetConnectionImp>().size(), 1u);
+    EXPECT_NE(ServiceLocator::FindService<CheckInternetConnectionService>(), nullptr)
+        << "the connectivity watch lives on the root too";
 }
 
 }  // namespace
