@@ -85,11 +85,14 @@ struct WaitForSecondsRealtime {
 };
 // Resume at the end of this frame (step 12), before the EndOfFrame hooks and deferred destroys.
 struct WaitForEndOfFrame {};
-// Polled once per frame at step 8, from the next frame on.
+// Polled once per frame at step 8, from the next frame on. Constructed, not aggregates: GCC 12
+// destroys an aggregate temporary with a non-trivial member twice when it is a co_await operand.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> predicate) : predicate(std::move(predicate)) {}
     std::function<bool()> predicate;
 };
 struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> predicate) : predicate(std::move(predicate)) {}
     std::function<bool()> predicate;
 };
 

@@ -249,6 +249,45 @@ TEST_F(RoutineTest, EachWaitKindResolvesInItsPlaceInTheFrame) {
     EXPECT_THAT(host.lines, ElementsAre("until", "task 7"));
 }
 
+// A predicate too big for std::function's inline buffer lives on the heap, where a second release
+// shows.
+Routine WaitsOnABigPredicate(bool useWhile, int& a, int& b, int& c, int& resumed) {
+    if (useWhile)
+        co_await WaitWhile{[&a, &b, &c] { return a + b + c < 100; }};
+    else
+        co_await WaitUntil{[&a, &b, &c] { return a + b + c >= 100; }};
+    ++resumed;
+}
+
+TEST_F(RoutineTest, PredicateWaitsReleaseTheirPredicateOnceWhetherTheyResolveOrAreStopped) {
+    struct Case {
+        const char* why;
+        bool useWhile;
+        bool stop;
+        int resumed;
+    };
+    const Case cases[] = {
+        {"until, resolved", false, false, 1},
+        {"until, stopped while waiting", false, true, 0},
+        {"while, resolved", true, false, 1},
+        {"while, stopped while waiting", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int a = 0, b = 0, d = 0, resumed = 0;
+        RoutineHandle handle = host.StartRoutine(WaitsOnABigPredicate(c.useWhile, a, b, d, resumed));
+        runtime.RunFrames(2);
+        EXPECT_TRUE(handle.IsRunning());
+        if (c.stop)
+            host.StopRoutine(handle);
+        else
+            a = 100;
+        runtime.RunFrames(2);
+        EXPECT_FALSE(handle.IsRunning());
+        EXPECT_EQ(resumed, c.resumed);
+    }
+}
+
 Routine AwaitsFailingTask(Host& h, Task<int> task) {
     co_await task;
     h.Note("never");
