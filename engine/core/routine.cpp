@@ -214,15 +214,24 @@ bool IsDue(RoutineState& state, const TimeState& time) {
             return time.frameCount > state.waitFrame && time.unscaledTime + kTimeTolerance >= state.due;
         case RoutineWaitKind::Until: {
             if (time.frameCount <= state.waitFrame) return false;
+            // Marked running so that a predicate which stops its own routine (deactivates the host,
+            // say) is not freed, with the frame it refers to, while it is still being called.
+            state.running = true;
+            bool due = false;
             try {
-                return state.predicate();
+                due = state.predicate();
             } catch (...) {
                 LogContainedException(
                     state.host ? Lifecycle::Where(*state.host, "routine wait") : "routine wait",
                     std::current_exception());
                 Lifecycle::StopRoutine(state);
+            }
+            state.running = false;
+            if (state.done) {
+                DestroyFrame(state);
                 return false;
             }
+            return due;
         }
         case RoutineWaitKind::Routine:
             return !Lifecycle::IsRoutineRunning(state.awaitedRoutine);

@@ -249,6 +249,28 @@ TEST_F(RoutineTest, EachWaitKindResolvesInItsPlaceInTheFrame) {
     EXPECT_THAT(host.lines, ElementsAre("until", "task 7"));
 }
 
+Routine WaitsOnAPredicateThatStopsIt(Host& h, int& checks) {
+    int local = 0;
+    co_await WaitUntil{[&h, &checks, &local] {
+        h.gameObject().SetActive(false);
+        // Both the predicate and this frame local must still be there after the stop.
+        ++local;
+        checks += local;
+        return true;
+    }};
+    h.Note("never");
+}
+
+TEST_F(RoutineTest, APredicateThatStopsItsOwnRoutineFinishesItsCallFirst) {
+    int checks = 0;
+    RoutineHandle handle = host.StartRoutine(WaitsOnAPredicateThatStopsIt(host, checks));
+    runtime.RunFrames(3);
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_THAT(host.lines, IsEmpty());
+    EXPECT_EQ(runtime.runningRoutineCount(), 0u);
+}
+
 // A predicate too big for std::function's inline buffer lives on the heap, where a second release
 // shows.
 Routine WaitsOnABigPredicate(bool useWhile, int& a, int& b, int& c, int& resumed) {
