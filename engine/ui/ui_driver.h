@@ -16,9 +16,10 @@
 //     disabled;
 //   - is not interactable, or lies in a canvas group that is not interactable (widgets only);
 //   - lies in a canvas group that lets the pointer through (blocksRaycasts off);
+//   - lies wholly outside the screen or outside the scroll view that shows it;
 //   - is covered by an open popup: with popups open (popup_layer.h), only what is inside the top-most
-//     one, or drawn above it, can be tapped;
-//   - lies wholly outside the screen or outside the scroll view that shows it.
+//     one, or drawn above it, can be tapped.
+// The first of these that applies is the reason given.
 // A click sends what a tap sends: pointer-down, pointer-up and click to the handlers from the element
 // up (so EventTriggers hear it too), after moving the selection as a press does. Type, Paste and
 // Backspace tap the input first when it is not focused, then go through its content type and
