@@ -13,6 +13,7 @@
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/render/graphics.h"
+#include "engine/render/particle_system.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -132,6 +133,29 @@ void BM_InstancedSubmission(benchmark::State& state) {
     RunFrames(state, false);
 }
 
+// A timeline seek: clear, reseed and re-simulate a system to `range(0)` seconds in steps of 0.05 s.
+void BM_ParticleSeek(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    ResetProcessState();
+    auto& ps = GameObject::Create("smoke").AddComponent<ParticleSystem>();
+    ps.main().startLifetime = 4.0f;
+    ps.main().maxParticles = 1000;
+    ps.emission().rateOverTime = 150.0f;
+    ps.SetUseAutoRandomSeed(false);
+    const double seconds = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        ps.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+        ps.SetRandomSeed(123456);
+        ps.Play();
+        for (double left = seconds; left > 0.0; left -= 0.05)
+            ps.Simulate(static_cast<float>(std::min(left, 0.05)));
+        benchmark::DoNotOptimize(ps.particleCount());
+    }
+    state.counters["particles"] = ps.particleCount();
+    ResetProcessState();
+}
+
+BENCHMARK(BM_ParticleSeek)->Arg(5)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstancedFrame)->Arg(150)->Arg(1023)->Arg(1024)->Arg(2500)->Arg(5000);
 BENCHMARK(BM_InstancedSubmission)->Arg(150)->Arg(1023)->Arg(1024)->Arg(2500)->Arg(5000);
 
