@@ -20,6 +20,11 @@
 // Coroutine parameters are copied into the frame, so take them by value: a reference parameter, or
 // the captures of a lambda that is itself the coroutine, die with the caller's full expression while
 // the body is still suspended.
+//
+// GCC 12 destroys the members of a braced aggregate temporary twice when it appears inside a
+// co_await expression (`co_await client.Send({method, url, {}, body})`): a string or std::function
+// member is freed twice. Build such a value in a named local and move it in, or give the type a
+// constructor (as the routine waits have).
 #pragma once
 
 #include <concepts>
