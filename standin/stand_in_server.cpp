@@ -459,6 +459,10 @@ void StandInServer::DropConnection(const httplib::Request& request) {
 
 void StandInServer::SetBody(httplib::Response& response, std::string body, const std::string& contentType,
                             Pacing pacing) {
+    // These statuses carry no body; bytes sent anyway would be read as the start of the next answer
+    // on a kept-alive connection.
+    if ((response.status >= 100 && response.status < 200) || response.status == 204 || response.status == 304)
+        return;
     if (pacing.chunkBytes == 0 || body.size() <= pacing.chunkBytes) {
         response.set_content(body, contentType);
         return;

@@ -165,6 +165,24 @@ TEST_F(StandInServerTest, UnknownPathsWrongMethodsAndThrowingHandlers) {
     EXPECT_THAT(thrown->body, HasSubstr("broken route"));
 }
 
+TEST_F(StandInServerTest, BodylessStatusesSendNoBodyToCorruptTheNextAnswer) {
+    server.Post("/accepted", [](const RouteRequest&, RouteReply& reply) { reply.status = 204; },
+                {.access = Access::Public});
+    server.Script("GET", "/unchanged", ScriptedReply::Json(304, {{"ignored", true}}));
+    auto client = Client();
+    client.set_keep_alive(true);
+    for (const char* path : {"/accepted", "/unchanged"}) {
+        auto first =
+            std::string(path) == "/accepted" ? client.Post(path, "{}", "application/json") : client.Get(path);
+        ASSERT_TRUE(first) << path;
+        EXPECT_TRUE(first->body.empty()) << path;
+        auto next = client.Get("/health");
+        ASSERT_TRUE(next) << "after " << path;
+        EXPECT_EQ(next->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(next->body), (nlohmann::json{{"status", "ok"}}));
+    }
+}
+
 TEST_F(StandInServerTest, RepliesCarryUtf8TextVerbatim) {
     server.Get("/city",
                [](const RouteRequest&, RouteReply& reply) {
