@@ -1,0 +1,137 @@
+#include "app/app_main.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "app/app_options.h"
+#include "app/placeholder_scenes.h"
+#include "app/terminal_driver.h"
+#include "engine/ar/register_ar_types.h"
+#include "engine/content/content_catalog.h"
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/net/network.h"
+#include "engine/serial/asset_database.h"
+#include "engine/serial/scene_document.h"
+#include "engine/serial/type_registry.h"
+#include "engine/storage/data_folder.h"
+#include "engine/ui/ui_types.h"
+#include "infrastructure/http/http_client_request_container.h"
+
+namespace lab {
+
+namespace {
+
+bool IsLoopbackUrl(const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    std::string_view host = std::string_view(url).substr(scheme + 3);
+    host = host.substr(0, host.find_first_of(":/?#"));
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+// The content server is the backend's own base URL: the active entry of "HttpClientRequestContainer",
+// read at each request so a change of the entry takes effect at once.
+std::string ActiveBaseUrl() {
+    auto container = HttpClientRequestContainer::Load();
+    const HttpClientRequestConfig* active = container ? container->GetActivateConfig() : nullptr;
+    return active ? active->baseUrl : std::string();
+}
+
+void RegisterTypes() {
+    auto& registry = engine::TypeRegistry::Get();
+    engine::RegisterSerialTypes(registry);
+    engine::RegisterUiTypes(registry);
+    engine::RegisterArTypes(registry);
+    RegisterPlaceholderTypes(registry);
+}
+
+}  // namespace
+
+int RunApp(AppVariant variant, int argc, const char* const* argv) {
+    const std::string appName(AppName(variant));
+    ParsedOptions parsed = ParseAppOptions(argc, argv);
+    if (!parsed.error.empty()) {
+        std::cerr << appName << ": " << parsed.error << "\n" << AppUsage(appName);
+        return 2;
+    }
+    const AppOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << AppUsage(appName);
+        return 0;
+    }
+
+    std::string script;
+    if (options.scriptFile) {
+        std::ifstream in(*options.scriptFile, std::ios::binary);
+        if (!in) {
+            std::cerr << appName << ": cannot read the script " << options.scriptFile->string() << "\n";
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        script = std::move(text).str();
+    }
+
+    engine::DataFolder::SetDefaultRoot(options.dataFolder ? *options.dataFolder
+                                                          : engine::DefaultDataFolderPath(appName));
+    if (options.assetsFolder) engine::AssetDatabase::Get().SetRoot(*options.assetsFolder);
+    if (options.baseUrl) {
+        HttpClientRequestContainer::UseBaseUrl(*options.baseUrl);
+        // The platform's reachability ignores loopback; a server on this machine is reachable all the same.
+        if (IsLoopbackUrl(*options.baseUrl)) {
+            engine::Network::SetReachabilityProvider([] {
+                auto reachability = engine::Network::InterfaceReachability();
+                return reachability == engine::NetworkReachability::NotReachable
+                           ? engine::NetworkReachability::ViaLocalAreaNetwork
+                           : reachability;
+            });
+        }
+    }
+
+    engine::ContentCatalog::SetBaseUrlSource(ActiveBaseUrl);
+
+    RegisterTypes();
+    engine::SceneDocument::InstallSceneResolver();
+    RegisterPlaceholderScenes(variant);
+    engine::SceneManager::LoadScene(FirstSceneName(variant));
+    engine::Time::SetTargetFrameRate(60);
+
+    TerminalSettings settings;
+    settings.scripted = options.scriptFile.has_value();
+    TerminalDriver driver(std::cout, std::cerr, settings);
+    // Shared with the reading thread, which may outlive this function while it waits for a line.
+    auto inbox = std::make_shared<LineInbox>();
+    if (settings.scripted) {
+        if (!driver.LoadScript(script)) return 1;
+    } else {
+        // The reader may block in getline until the process ends; it touches only the inbox.
+        std::cin.tie(nullptr);
+        std::thread([inbox] {
+            std::string line;
+            while (std::getline(std::cin, line)) inbox->Push(line);
+            inbox->Close();
+        }).detach();
+        std::cout << appName << ": type commands (\"quit\" to leave)\n" << std::flush;
+    }
+
+    engine::Runtime& runtime = engine::Runtime::Get();
+    runtime.RunRealTime([&] {
+        if (!settings.scripted) inbox->DrainInto(driver);
+        return !driver.Tick();
+    });
+    runtime.Quit();
+    std::cout.flush();
+    const int exitCode = driver.exitCode();
+    // Everything the process holds (transfers, content in use, scenes) is let go in order.
+    engine::ResetProcessState();
+    return exitCode;
+}
+
+}  // namespace lab

@@ -1,0 +1,137 @@
+#include "app/placeholder_scenes.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/serial/type_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace lab {
+
+namespace {
+
+engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Vector2 size,
+                        engine::Vector2 position) {
+    engine::GameObject& object = engine::CreateUiObject(std::move(name), parent);
+    engine::RectTransform& rect = *engine::RectTransform::Of(object);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return object;
+}
+
+engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vector2 size,
+                    engine::Vector2 position, bool rightToLeft = false, float fontSize = 36) {
+    engine::Text& label = Box(parent, std::move(name), size, position).AddComponent<engine::Text>();
+    label.SetText(std::move(text));
+    label.SetIsRightToLeft(rightToLeft);
+    label.SetFontSize(fontSize);
+    return label;
+}
+
+void BuildStartScene(engine::Scene& scene, AppVariant variant) {
+    engine::GameObject& canvas = scene.CreateObject("Canvas");
+    engine::RectTransform::Ensure(canvas);
+    canvas.AddComponent<engine::Canvas>();
+
+    Label(canvas, "Title", "آزمایشگاه مجازی", {1000, 120}, {0, 640}, true, 64);
+    const std::string edition = variant == AppVariant::School ? "School edition" : "Consumer edition";
+    Label(canvas, "Subtitle", edition + ": placeholder start scene", {1000, 80}, {0, 500});
+    Label(canvas, "Note", "Sign-in and the menus are not built yet.", {1000, 80}, {0, 420}, false, 28);
+    engine::Text& status = Label(canvas, "Status", "", {1000, 100}, {0, 0}, false, 32);
+
+    engine::GameObject& buttonObject = Box(canvas, "OpenExperiment", {760, 140}, {0, -300});
+    buttonObject.AddComponent<engine::Image>();
+    engine::Button& button = buttonObject.AddComponent<engine::Button>();
+    Label(buttonObject, "Text", "Open the sample experiment", {760, 140}, {0, 0}).SetRaycastTarget(false);
+
+    auto& start = canvas.AddComponent<PlaceholderStart>();
+    start.status = &status;
+    start.openButton = &button;
+    button.onClick.AddListener([ref = engine::Ref<PlaceholderStart>(start)] {
+        if (PlaceholderStart* s = ref.Get()) s->OpenExperiment();
+    });
+}
+
+std::string Percent(float fraction) {
+    return std::to_string(static_cast<int>(std::nearbyint(fraction * 100.0f))) + "%";
+}
+
+}  // namespace
+
+void PlaceholderStart::Describe(engine::Fields<PlaceholderStart>& f) {
+    f.Field("status", &PlaceholderStart::status);
+    f.Field("openButton", &PlaceholderStart::openButton);
+    f.Field("contentKey", &PlaceholderStart::contentKey);
+    f.Operation("OpenExperiment", &PlaceholderStart::OpenExperiment);
+}
+
+void PlaceholderStart::Show(const std::string& text) {
+    if (engine::Text* label = status.Get()) label->SetText(text);
+}
+
+void PlaceholderStart::SetBusy(bool busy) {
+    _busy = busy;
+    if (engine::Button* button = openButton.Get()) button->SetInteractable(!busy);
+}
+
+void PlaceholderStart::OpenExperiment() {
+    if (_busy) return;
+    if (engine::ContentCatalog::baseUrl().empty()) {
+        Show("No content server is set: start the app with --base-url.");
+        return;
+    }
+    SetBusy(true);
+    Show("Downloading the sample experiment: 0%");
+    _download = engine::ContentCatalog::DownloadDependencies(contentKey);
+    // The handlers run at a later pump; the scene may have gone by then.
+    _download.AddCompleted(
+        [self = engine::Ref<PlaceholderStart>(this)](const engine::ContentOperation<void>& op) {
+            PlaceholderStart* start = self.Get();
+            if (!start) return;
+            if (op.Status() != engine::ContentOperationStatus::Succeeded) {
+                start->Show("The download failed: " + op.ErrorText());
+                start->SetBusy(false);
+                return;
+            }
+            start->Show("Opening the sample experiment");
+            start->_load = engine::ContentCatalog::LoadScene(start->contentKey);
+            start->_load.AddCompleted([self](const engine::ContentOperation<engine::SceneInstance>& load) {
+                PlaceholderStart* again = self.Get();
+                if (!again || load.Status() == engine::ContentOperationStatus::Succeeded) return;
+                again->Show("The experiment could not be opened: " + load.ErrorText());
+                again->SetBusy(false);
+            });
+        });
+}
+
+void PlaceholderStart::Update() {
+    if (_download.Status() == engine::ContentOperationStatus::Running)
+        Show("Downloading the sample experiment: " + Percent(_download.PercentComplete()));
+}
+
+void PlaceholderNavigator::BackToStart() {
+    engine::SceneManager::LoadSceneByIndex(0);
+}
+
+void PlaceholderNavigator::Describe(engine::Fields<PlaceholderNavigator>& f) {
+    f.Operation("BackToStart", &PlaceholderNavigator::BackToStart);
+}
+
+void RegisterPlaceholderTypes(engine::TypeRegistry& registry) {
+    registry.RegisterComponent<PlaceholderStart>("PlaceholderStart");
+    registry.RegisterComponent<PlaceholderNavigator>("PlaceholderNavigator");
+}
+
+void RegisterPlaceholderScenes(AppVariant variant) {
+    const std::string name(FirstSceneName(variant));
+    if (engine::SceneManager::IsSceneRegistered(name)) return;
+    engine::SceneManager::RegisterScene(name,
+                                        [variant](engine::Scene& scene) { BuildStartScene(scene, variant); });
+}
+
+}  // namespace lab

@@ -1,0 +1,59 @@
+// Placeholder first scenes, one per edition, until the start-up subsystem provides the real ones.
+// They say plainly that they are placeholders, and show the engine at work: a canvas with a title
+// and a button that downloads the sample experiment from the content server (content/) with
+// progress and opens it.
+#pragma once
+
+#include <string>
+
+#include "app/app_variant.h"
+#include "engine/content/content_catalog.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/serial/json_model.h"
+
+namespace engine {
+class Button;
+class Text;
+class TypeRegistry;
+}  // namespace engine
+
+namespace lab {
+
+// The content key of the sample experiment under content/.
+inline constexpr const char* kSampleExperimentKey = "PlaceholderExperiment";
+
+// Downloads and opens the sample experiment; shows progress and failures in `status`.
+class PlaceholderStart : public engine::Component {
+  public:
+    engine::Ref<engine::Text> status;
+    engine::Ref<engine::Button> openButton;
+    std::string contentKey = kSampleExperimentKey;
+
+    void OpenExperiment();
+    void Update() override;
+
+    static void Describe(engine::Fields<PlaceholderStart>& f);
+
+  private:
+    void Show(const std::string& text);
+    void SetBusy(bool busy);
+
+    engine::ContentOperation<void> _download;
+    engine::ContentOperation<engine::SceneInstance> _load;
+    bool _busy = false;
+};
+
+// Lets content scenes go back to the edition's first scene (the first one registered).
+class PlaceholderNavigator : public engine::Component {
+  public:
+    void BackToStart();
+    static void Describe(engine::Fields<PlaceholderNavigator>& f);
+};
+
+void RegisterPlaceholderTypes(engine::TypeRegistry& registry);
+
+// Registers the edition's first scene, unless a scene of that name is registered already.
+void RegisterPlaceholderScenes(AppVariant variant);
+
+}  // namespace lab

@@ -1,0 +1,175 @@
+#include "app/terminal_driver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/ar/ar_camera.h"
+#include "engine/ar/image_target_observer.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace lab {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A small screen: a label, a button that changes it after a delay, and an AR target that shows a text.
+class TerminalDriverTest : public ::testing::Test {
+  protected:
+    TerminalDriverTest() {
+        engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+        engine::RectTransform::Ensure(canvas);
+        canvas.AddComponent<engine::Canvas>();
+        status = &Label(canvas, "Status", "Ready", {0, 300});
+        found = &Label(canvas, "Found", "Marker seen", {0, 100});
+        found->gameObject().SetActive(false);
+
+        engine::GameObject& buttonObject = Box(canvas, "Go", {400, 120}, {0, -300});
+        buttonObject.AddComponent<engine::Image>();
+        button = &buttonObject.AddComponent<engine::Button>();
+        Label(buttonObject, "Text", "Start", {0, 0}).SetRaycastTarget(false);
+        // The button answers half a second after the tap, as a real screen waits for its work.
+        button->onClick.AddListener([this] {
+            button->SetInteractable(false);
+            status->SetText("Working");
+            button->Invoke([this] { status->SetText("Done"); }, 0.5f);
+        });
+
+        engine::GameObject::Create("ARCamera").AddComponent<engine::ARCamera>();
+        auto& observer = engine::GameObject::Create("Marker").AddComponent<engine::ImageTargetObserver>();
+        observer.targetName = "LabMarker";
+        observer.OnTargetFound.AddListener([this] { found->gameObject().SetActive(true); });
+    }
+
+    static engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Vector2 size,
+                                   engine::Vector2 position) {
+        engine::GameObject& o = engine::CreateUiObject(std::move(name), parent);
+        engine::RectTransform::Of(o)->SetSizeDelta(size);
+        engine::RectTransform::Of(o)->SetAnchoredPosition(position);
+        return o;
+    }
+    static engine::Text& Label(engine::GameObject& parent, std::string name, std::string text,
+                               engine::Vector2 position) {
+        engine::Text& label = Box(parent, std::move(name), {600, 80}, position).AddComponent<engine::Text>();
+        label.SetText(std::move(text));
+        return label;
+    }
+
+    // Frames of fake time until the driver ends (or `maxFrames` ran).
+    void RunSession(TerminalDriver& driver, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames && driver.Tick(); ++i) engine::Runtime::Get().Step();
+    }
+
+    TerminalSettings Scripted() {
+        TerminalSettings settings;
+        settings.scripted = true;
+        return settings;
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+    engine::Text* status = nullptr;
+    engine::Text* found = nullptr;
+    engine::Button* button = nullptr;
+};
+
+TEST_F(TerminalDriverTest, AScriptRunsToItsEndWaitingWhereItMust) {
+    TerminalDriver driver(out, err, Scripted());
+    ASSERT_TRUE(
+        driver.LoadScript("# a short session\n"
+                          "expect Ready\n"
+                          "tap Start\n"
+                          "expect Done\n"
+                          "ar show LabMarker\n"
+                          "expect \"Marker seen\"\n"
+                          "wait 0.2\n"
+                          "snapshot\n"));
+    RunSession(driver);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(driver.exitCode(), 0) << out.str();
+    EXPECT_EQ(status->text(), "Done");
+    EXPECT_THAT(out.str(), HasSubstr("> [2] tap Start\nok\n"));
+    EXPECT_THAT(out.str(), HasSubstr("text \"Marker seen\""));
+    EXPECT_THAT(out.str(), HasSubstr("button \"Start\" (disabled)")) << "the screen is printed as it changes";
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(TerminalDriverTest, AnExpectedTextNotSeenFailsTheScriptNamingTheStep) {
+    TerminalDriver driver(out, err, Scripted());
+    ASSERT_TRUE(driver.LoadScript("expect Ready\n\nexpect Nothing like this\ntap Start\n"));
+    RunSession(driver);
+    EXPECT_EQ(driver.exitCode(), 1);
+    EXPECT_THAT(err.str(), HasSubstr("step 2 (script line 3: expect Nothing like this) failed: "
+                                     "\"Nothing like this\" was not seen within 5.00 s"));
+    EXPECT_EQ(status->text(), "Ready") << "nothing after the failed step ran";
+    EXPECT_GE(engine::Time::unscaledTime(), 5.0f);
+}
+
+TEST_F(TerminalDriverTest, ARefusedTapIsTriedAgainForAWhileThenFailsWithTheReason) {
+    TerminalDriver driver(out, err, Scripted());
+    ASSERT_TRUE(driver.LoadScript("tap Start\ntap Start\n"));
+    RunSession(driver);
+    EXPECT_EQ(driver.exitCode(), 1);
+    EXPECT_THAT(err.str(), HasSubstr("step 2 (script line 2: tap Start) failed: tap refused: "));
+    EXPECT_THAT(err.str(), HasSubstr("not interactable"));
+}
+
+TEST_F(TerminalDriverTest, AScriptWithABadLineIsRefusedBeforeAnythingRuns) {
+    TerminalDriver driver(out, err, Scripted());
+    EXPECT_FALSE(driver.LoadScript("tap Start\nfly away\n"));
+    EXPECT_THAT(err.str(), HasSubstr("script line 2: unknown command \"fly\""));
+    EXPECT_FALSE(driver.Tick());
+    EXPECT_EQ(driver.exitCode(), 1);
+    EXPECT_EQ(status->text(), "Ready");
+}
+
+TEST_F(TerminalDriverTest, InteractivelyMistakesAreReportedAndTheSessionGoesOn) {
+    TerminalDriver driver(out, err, TerminalSettings{});
+    driver.AddLine("fly away");
+    driver.AddLine("tap Nowhere");
+    driver.AddLine("tap Start");
+    driver.Tick();
+    EXPECT_THAT(out.str(), HasSubstr("? unknown command \"fly\""));
+    EXPECT_THAT(out.str(), HasSubstr("tap refused: "));
+    EXPECT_EQ(status->text(), "Working");
+    EXPECT_TRUE(driver.Tick()) << "the session waits for more lines";
+    driver.AddLine("quit");
+    EXPECT_FALSE(driver.Tick());
+    EXPECT_EQ(driver.exitCode(), 0);
+}
+
+TEST_F(TerminalDriverTest, TheScreenIsPrintedWhenItChangesAndNotOtherwise) {
+    TerminalDriver driver(out, err, TerminalSettings{});
+    driver.Tick();
+    engine::Runtime::Get().RunFrames(3);
+    driver.Tick();
+    const std::string once = out.str();
+    EXPECT_EQ(once.find("--- screen"), once.rfind("--- screen")) << "an unchanged screen is printed once";
+    status->SetText("Changed");
+    engine::Runtime::Get().RunFrames(20);
+    driver.Tick();
+    EXPECT_THAT(out.str().substr(once.size()), HasSubstr("text \"Changed\""));
+    EXPECT_THAT(out.str().substr(once.size()), Not(HasSubstr("Ready")));
+}
+
+TEST(LineInboxTest, LinesReachTheDriverAndClosingEndsTheSession) {
+    std::ostringstream out;
+    std::ostringstream err;
+    TerminalDriver driver(out, err, TerminalSettings{});
+    LineInbox inbox;
+    inbox.Push("snapshot");
+    inbox.Close();
+    inbox.DrainInto(driver);
+    EXPECT_FALSE(driver.Tick());
+    EXPECT_THAT(out.str(), HasSubstr("--- screen"));
+}
+
+}  // namespace
+}  // namespace lab
