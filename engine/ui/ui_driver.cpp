@@ -124,7 +124,13 @@ struct ScreenState {
 };
 
 std::string Quote(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Built by appending: GCC 12 misreads `"\"" + std::string(s)` as an overlapping copy.
+    std::string quoted;
+    quoted.reserve(s.size() + 2);
+    quoted.push_back('"');
+    quoted.append(s);
+    quoted.push_back('"');
+    return quoted;
 }
 
 UiActionResult CheckTap(const ScreenState& screen, GameObject& element, Selectable* widget) {
