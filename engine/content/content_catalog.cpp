@@ -710,19 +710,35 @@ bool ContentCatalog::ClearAllCache() {
     const auto folder = CacheFolder();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return true;
-    bool cleared = true;
+    std::vector<std::filesystem::path> files;
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
         const auto extension = item.path().extension();
-        if (!item.is_regular_file() || (extension != ".bundle" && extension != ".part")) continue;
-        std::error_code removeError;
-        std::filesystem::remove(item.path(), removeError);
-        if (removeError) {
-            Log::Warning("the cached content " + item.path().filename().string() +
-                         " could not be removed: " + removeError.message());
-            cleared = false;
-        }
+        if (item.is_regular_file() && (extension == ".bundle" || extension == ".part"))
+            files.push_back(item.path());
     }
-    return cleared && !error;
+    bool cleared = !error;
+    // Unpacked copies left by content no longer in use (a run that ended without letting go).
+    std::vector<std::filesystem::path> folders;
+    std::error_code unpackedError;
+    const auto& loaded = State().loaded;
+    for (const auto& item : std::filesystem::directory_iterator(folder / "unpacked", unpackedError)) {
+        auto it = loaded.find(item.path().filename().string());
+        if (it == loaded.end() || it->second.expired()) folders.push_back(item.path());
+    }
+    for (const auto& file : files) {
+        std::error_code removeError;
+        std::filesystem::remove(file, removeError);
+        if (!removeError) continue;
+        Log::Warning("the cached content " + file.filename().string() +
+                     " could not be removed: " + removeError.message());
+        cleared = false;
+    }
+    for (const auto& unpacked : folders) {
+        std::error_code removeError;
+        std::filesystem::remove_all(unpacked, removeError);
+        if (removeError) cleared = false;
+    }
+    return cleared;
 }
 
 ContentOperation<SceneInstance> ContentCatalog::LoadScene(std::string key) {

@@ -85,7 +85,8 @@ class ContentCatalog {
     static ContentOperation<void> DownloadDependencies(std::string key);
     // Removes the cached bundles of `key` and its dependencies; true when none is left.
     static ContentOperation<bool> ClearDependencyCache(std::string key);
-    // Removes every cached bundle and partial download; false when a file could not be removed.
+    // Removes every cached bundle and partial download, and unpacked assets of content no longer in
+    // use (content in use keeps them until it is released); false when a file could not be removed.
     static bool ClearAllCache();
 
     // Loads the scene of `key` (see the rules above); fetches missing bundles first.

@@ -179,6 +179,46 @@ TEST_F(ContentTest, ADownloadWithProgressThenALoadByKeyReplacesTheSceneAndRunsIt
     EXPECT_EQ(cleared.Result(), static_cast<std::int64_t>(kBundleBytes));
 }
 
+TEST_F(ContentTest, ClearingAllTheCacheRemovesEveryBundleButWhatIsInUse) {
+    auto published = PublishLab(0);
+    WriteFile(dir / "second/Second.json", R"({"objects": []})");
+    standin::PublishContentFolder(shelf, dir / "second", "second.bundle");
+    auto load = ContentCatalog::LoadScene("Kidney");
+    auto other = ContentCatalog::DownloadDependencies("Second");
+    ASSERT_TRUE(Finish(load));
+    ASSERT_TRUE(Finish(other));
+    ASSERT_EQ(CacheFiles().size(), 2u);
+    WriteFile(dir / "cache/unpacked/left-from-an-earlier-run/quests/Old.json", "{}");
+    WriteFile(dir / "cache" / (published.sha256 + ".7.part"), "half");
+
+    EXPECT_TRUE(ContentCatalog::ClearAllCache());
+    EXPECT_THAT(CacheFiles(), IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "cache/unpacked/left-from-an-earlier-run"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "cache/unpacked" / published.sha256))
+        << "the loaded scene still uses its assets";
+    auto size = ContentCatalog::GetDownloadSize("Second");
+    ASSERT_TRUE(Finish(size));
+    EXPECT_GT(size.Result(), 0);
+}
+
+TEST_F(ContentTest, TheShelfServesBundlesByNameOrByKeyWithTheirExactLength) {
+    auto published = PublishLab(64 * 1024);
+    shelf.SetPacing({8 * 1024, 1ms});
+    for (const char* name : {"kidney.bundle", "Kidney"}) {
+        SCOPED_TRACE(name);
+        WebRequest request = WebRequest::Get(server.BaseUrl() + "/storage/addressables/" + name);
+        Task<void> sent = request.SendWebRequest();
+        ASSERT_TRUE(runtime.RunUntil([&] { return request.isDone(); }, 20));
+        ASSERT_EQ(request.result(), WebRequestResult::Success) << request.error();
+        EXPECT_EQ(request.GetResponseHeader("Content-Length"), std::to_string(published.size));
+        EXPECT_EQ(request.data(), *shelf.BundleBytes("kidney.bundle"));
+    }
+    WebRequest missing = WebRequest::Get(server.BaseUrl() + "/storage/addressables/liver.bundle");
+    Task<void> sent = missing.SendWebRequest();
+    ASSERT_TRUE(runtime.RunUntil([&] { return missing.isDone(); }, 20));
+    EXPECT_EQ(missing.responseCode(), 404);
+}
+
 TEST_F(ContentTest, ATamperedBundleFailsClearlyAndLeavesNothingInTheCache) {
     auto published = PublishLab();
     std::string bytes = *shelf.BundleBytes("kidney.bundle");
