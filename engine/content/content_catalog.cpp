@@ -449,6 +449,17 @@ std::shared_ptr<LoadedContent> Acquire(const BundlePlan& plan) {
     auto bundle = ContentBundle::LoadFromMemory(std::move(*bytes), &whyNot);
     if (!bundle) throw ContentError("content bundle '" + plan.name + "' cannot be read: " + whyNot);
 
+    // Content folders are searched before the built-in one, so an entry named like a built-in asset
+    // would replace it for the whole app (the backend's address among them).
+    const auto builtIn = AssetDatabase::Get().root();
+    for (const auto& entry : bundle->entries()) {
+        std::error_code error;
+        if (ContentBundle::IsScenePath(entry.path) || !std::filesystem::exists(builtIn / entry.path, error))
+            continue;
+        throw ContentError("content bundle '" + plan.name + "' holds \"" + entry.path +
+                           "\", which would replace a built-in asset; it is not used");
+    }
+
     auto content = std::make_shared<LoadedContent>();
     content->bundle = std::move(bundle);
     if (content->bundle->HasAssets()) {

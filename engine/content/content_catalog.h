@@ -19,7 +19,8 @@
 //   provider sends itself do not.
 // - Downloaded content is never used unchecked: a bundle whose size or SHA-256 differs from the
 //   catalogue is rejected and removed, whoever fetched it, and a cached bundle is checked again before
-//   it is loaded (a damaged one is removed and fetched again).
+//   it is loaded (a damaged one is removed and fetched again). A bundle carrying a file named like a
+//   built-in asset is refused: content folders are searched first and would replace it app-wide.
 // - Releasing a running download stops its transfer and removes its partial file.
 // - LoadScene is a single-mode load: once its bundles are present and checked, the scene replaces
 //   every scene but the one kept across loads and becomes the active one; the content is released

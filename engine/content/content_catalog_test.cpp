@@ -446,6 +446,19 @@ TEST_F(ContentTest, TheContentIsReleasedWhenItsSceneIsUnloaded) {
     EXPECT_FALSE(AssetDatabase::Get().Locate("quests/Probe", {".json"}));
 }
 
+TEST_F(ContentTest, ABundleThatWouldReplaceABuiltInAssetIsRefused) {
+    AssetDatabase::Get().SetRoot(dir / "assets");
+    WriteFile(dir / "assets/quests/Probe.json",
+              R"({"type": "ProbeSettings", "fields": {"title": "built in"}})");
+    PublishLab(0);
+    auto load = ContentCatalog::LoadScene("Kidney");
+    ASSERT_TRUE(Finish(load));
+    EXPECT_EQ(load.Status(), ContentOperationStatus::Failed);
+    EXPECT_THAT(load.ErrorText(),
+                HasSubstr("holds \"quests/Probe.json\", which would replace a built-in asset"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+}
+
 TEST_F(ContentTest, AnAssetLoadsByKeyAndItsContentGoesWithTheHandle) {
     auto published = PublishLab(0);
     auto asset = ContentCatalog::LoadAsset<ProbeSettings>("quests/Probe");
