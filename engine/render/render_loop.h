@@ -6,11 +6,7 @@
 // The hooks install themselves on first use and again after a process-state reset.
 #pragma once
 
-#include <algorithm>
-#include <string_view>
-#include <vector>
-
-#include "engine/core/contain.h"
+#include "engine/core/active_list.h"
 
 namespace engine {
 
@@ -21,50 +17,6 @@ class VisualEffect;
 class TrailRenderer;
 
 namespace detail {
-
-// Components to visit each frame. Removal during a visit leaves a hole that is closed afterwards,
-// so a steady frame neither allocates nor skips anyone.
-template <class T>
-class ActiveList {
-  public:
-    void Add(T* item) {
-        if (std::find(_items.begin(), _items.end(), item) == _items.end()) _items.push_back(item);
-    }
-    void Remove(T* item) {
-        auto it = std::find(_items.begin(), _items.end(), item);
-        if (it == _items.end()) return;
-        if (_visiting > 0) {
-            *it = nullptr;
-            _holes = true;
-        } else {
-            _items.erase(it);
-        }
-    }
-    template <class F>
-    void Visit(std::string_view where, F&& visit) {
-        ++_visiting;
-        for (std::size_t i = 0; i < _items.size(); ++i) {
-            if (T* item = _items[i]) Contain(where, [&] { visit(*item); });
-        }
-        if (--_visiting == 0 && _holes) {
-            std::erase(_items, nullptr);
-            _holes = false;
-        }
-    }
-    bool Contains(const T* item) const {
-        return std::find(_items.begin(), _items.end(), item) != _items.end();
-    }
-    std::size_t size() const { return _items.size(); }
-    void Clear() {
-        _items.clear();
-        _holes = false;
-    }
-
-  private:
-    std::vector<T*> _items;
-    int _visiting = 0;
-    bool _holes = false;
-};
 
 class RenderLoop {
   public:
