@@ -2,9 +2,8 @@
 // that a steady AR frame makes no heap allocation (every operator new in the process is counted).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/allocation_counter.h"
+
 #include <string>
 
 #include "engine/ar/ar_camera.h"
@@ -14,36 +13,6 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free on purpose; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -64,10 +33,10 @@ void BM_ARFrame(benchmark::State& state) {
     Runtime& runtime = Runtime::Get();
     runtime.RunFrames(3);
 
-    const long long before = g_allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) runtime.Step();
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     ResetProcessState();
 }
 BENCHMARK(BM_ARFrame)->Arg(10)->Arg(100)->Arg(1000);

@@ -2,51 +2,11 @@
 // frame makes no heap allocation (every operator new in the process is counted here).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/allocation_counter.h"
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free on purpose; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -88,9 +48,9 @@ void BM_UpdateFrame(benchmark::State& state) {
     for (int i = 0; i < count; ++i)
         GameObject::Create("spinner").AddComponent<Spinner>().speed = 1.0f + i % 7;
     Warm(runtime);
-    const long long before = g_allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) runtime.Step(0.01f);
-    ReportAllocations(state, g_allocations.load() - before);
+    ReportAllocations(state, bench::AllocationCount() - before);
     state.counters["ns_per_behaviour"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * count,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -107,9 +67,9 @@ void BM_RoutineFrame(benchmark::State& state) {
         GameObject::Create("host").AddComponent<Idle>().StartRoutine(Pulse(resumes));
     Warm(runtime);
     resumes = 0;
-    const long long before = g_allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) runtime.Step(0.01f);
-    ReportAllocations(state, g_allocations.load() - before);
+    ReportAllocations(state, bench::AllocationCount() - before);
     if (resumes != count * static_cast<long long>(state.iterations()))
         state.SkipWithError("a routine missed a frame");
     state.counters["ns_per_routine"] =

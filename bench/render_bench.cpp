@@ -4,9 +4,8 @@
 // nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/allocation_counter.h"
+
 #include <vector>
 
 #include "engine/core/log.h"
@@ -14,37 +13,6 @@
 #include "engine/core/runtime.h"
 #include "engine/render/graphics.h"
 #include "engine/render/particle_system.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// GCC sees free() meet a pointer from (this very) operator new and takes it for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {
@@ -106,13 +74,13 @@ void RunFrames(benchmark::State& state, bool buildMatrices) {
     Runtime& runtime = Runtime::Get();
     runtime.RunFrames(10, 1.0f / 60.0f);  // grow the log and the loop's lists to their steady size
 
-    const long long before = gAllocations.load();
+    const long long before = bench::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         runtime.Step(1.0f / 60.0f);
         ++frames;
     }
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = bench::AllocationCount() - before;
     const auto& log = DrawLog::Get();
     if (log.instanceCount() != n) state.SkipWithError("the draw log lost instances");
     state.counters["calls"] = static_cast<double>(log.callCount());

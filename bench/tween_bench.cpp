@@ -2,44 +2,15 @@
 // (counted by the global operator new below; the figure must be 0).
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
+
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/tween/tween_value.h"
-
-namespace {
-std::size_t g_allocations = 0;
-}
-
-// Kept out of line: inlined into the same function as malloc and free, GCC 12 reports the pairing
-// as mismatched and trips over the strings around it.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -63,13 +34,13 @@ void BM_RunningFloatTweens(benchmark::State& state) {
     Runtime& runtime = Runtime::Get();
     runtime.RunFrames(3);  // every tween has started and every buffer has its size
 
-    const std::size_t before = g_allocations;
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
         runtime.Step(0.01f);
         benchmark::DoNotOptimize(values.data());
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocations_per_frame"] = static_cast<double>(g_allocations - before) / frames;
+    state.counters["allocations_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
     // Seconds per tween per frame (printed with an SI prefix: "15n" is 15 ns), frame loop included.
     if (count > 0) {
         state.counters["time_per_tween"] =
