@@ -25,9 +25,19 @@ void ToggleGroup::UnregisterToggle(Toggle& toggle) {
     std::erase_if(_toggles, [&](const Ref<Toggle>& t) { return !t || t.Get() == &toggle; });
 }
 
+// A member's change listener may destroy another member at once, so walks that raise events hold
+// handles and test each before use.
+std::vector<Ref<Toggle>> ToggleGroup::Members() const {
+    std::vector<Ref<Toggle>> out;
+    for (const Ref<Toggle>& t : _toggles)
+        if (t) out.push_back(t);
+    return out;
+}
+
 void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool sendCallback) {
-    for (Toggle* other : toggles()) {
-        if (other == &toggle) continue;
+    for (const Ref<Toggle>& member : Members()) {
+        Toggle* other = member.Get();
+        if (!other || other == &toggle) continue;
         if (sendCallback)
             other->SetIsOn(false);
         else
@@ -56,7 +66,9 @@ Toggle* ToggleGroup::GetFirstActiveToggle() const {
 void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
     const bool allow = _allowSwitchOff;
     _allowSwitchOff = true;
-    for (Toggle* t : toggles()) {
+    for (const Ref<Toggle>& member : Members()) {
+        Toggle* t = member.Get();
+        if (!t) continue;
         if (sendCallback)
             t->SetIsOn(false);
         else
@@ -66,17 +78,17 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
 }
 
 void ToggleGroup::EnsureValidState() {
-    const auto members = toggles();
+    const auto members = Members();
     if (!_allowSwitchOff && !AnyTogglesOn() && !members.empty()) {
-        members.front()->SetIsOn(true);
-        NotifyToggleOn(*members.front());
+        if (Toggle* first = members.front().Get()) {
+            first->SetIsOn(true);
+            if (members.front()) NotifyToggleOn(*first);
+        }
     }
-    const auto active = ActiveToggles();
-    if (active.size() > 1) {
-        Toggle* first = active.front();
-        for (Toggle* t : active)
-            if (t != first) t->SetIsOn(false);
-    }
+    std::vector<Ref<Toggle>> active;
+    for (Toggle* t : ActiveToggles()) active.emplace_back(*t);
+    for (std::size_t i = 1; i < active.size(); ++i)
+        if (Toggle* t = active[i].Get()) t->SetIsOn(false);
 }
 
 void ToggleGroup::Start() {

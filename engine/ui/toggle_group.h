@@ -38,6 +38,8 @@ class ToggleGroup final : public Component {
     static void Describe(Fields<ToggleGroup>& f);
 
   private:
+    std::vector<Ref<Toggle>> Members() const;
+
     bool _allowSwitchOff = false;
     std::vector<Ref<Toggle>> _toggles;
 };

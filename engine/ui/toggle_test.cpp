@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/toggle_group.h"
@@ -77,6 +78,32 @@ TEST_F(ToggleTest, GroupKeepsExactlyOneOn) {
     c.SetIsOn(true);
     c.SetIsOn(false);
     EXPECT_FALSE(group.AnyTogglesOn());
+}
+
+TEST_F(ToggleTest, AListenerDestroyingAnotherMemberAtOnceDoesNotDerailTheGroup) {
+    GameObject& row = Box("Row", canvas, {600, 100});
+    ToggleGroup& group = row.AddComponent<ToggleGroup>();
+    group.SetAllowSwitchOff(true);
+    Toggle& a = MakeToggle("A", row, true, &group);
+    Toggle& b = MakeToggle("B", row, false, &group);
+    Toggle& c = MakeToggle("C", row, false, &group);
+    ASSERT_TRUE(events.empty());
+    // Rows are often rebuilt from a change listener; the group is in the middle of its own walk.
+    GameObject* doomed = &c.gameObject();
+    a.onValueChanged.AddListener([&](bool on) {
+        if (!on && doomed) Object::DestroyImmediate(std::exchange(doomed, nullptr));
+    });
+
+    b.SetIsOn(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"A=off", "B=on"}));
+    EXPECT_EQ(group.ActiveToggles(), (std::vector<Toggle*>{&b}));
+
+    a.SetIsOn(true);
+    doomed = &b.gameObject();
+    events.clear();
+    group.SetAllTogglesOff();
+    EXPECT_EQ(events, (std::vector<std::string>{"A=off"}));
+    EXPECT_EQ(group.toggles(), (std::vector<Toggle*>{&a}));
 }
 
 TEST_F(ToggleTest, ACopiedRowTogglesWithinItsOwnGroup) {
