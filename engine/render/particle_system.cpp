@@ -260,15 +260,23 @@ void ParticleSystem::OnDisable() {
     _paused = false;
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren, bool activeOnly) const {
-    std::vector<ParticleSystem*> family;
-    if (withChildren)
-        family = gameObject().GetComponentsInChildren<ParticleSystem>(true);
-    else
-        family = {const_cast<ParticleSystem*>(this)};
-    // A system the frame loop does not visit would report playing for ever without advancing.
-    if (activeOnly) std::erase_if(family, [](ParticleSystem* ps) { return !ps->isActiveAndEnabled(); });
+// Handles, because a stop callback met on the way may destroy a member at once or hide it.
+std::vector<Ref<ParticleSystem>> ParticleSystem::Family(bool withChildren) const {
+    std::vector<Ref<ParticleSystem>> family;
+    if (withChildren) {
+        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true))
+            family.emplace_back(ps);
+    } else {
+        family.emplace_back(const_cast<ParticleSystem*>(this));
+    }
     return family;
+}
+
+ParticleSystem* ParticleSystem::Member(const Ref<ParticleSystem>& ref, bool activeOnly) {
+    ParticleSystem* ps = ref.Get();
+    // A system the frame loop does not visit would report playing for ever without advancing.
+    if (ps && activeOnly && !ps->isActiveAndEnabled()) return nullptr;
+    return ps;
 }
 
 void ParticleSystem::StartFresh() {
@@ -294,12 +302,13 @@ void ParticleSystem::PlaySelf() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren, true)) ps->PlaySelf();
+    for (const Ref<ParticleSystem>& ref : Family(withChildren))
+        if (ParticleSystem* ps = Member(ref, true)) ps->PlaySelf();
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren, false))
-        if (ps->_run != Run::Stopped) ps->_paused = true;
+    for (const Ref<ParticleSystem>& ref : Family(withChildren))
+        if (ParticleSystem* ps = Member(ref, false); ps && ps->_run != Run::Stopped) ps->_paused = true;
 }
 
 void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
@@ -316,7 +325,8 @@ void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior) {
-    for (ParticleSystem* ps : Family(withChildren, false)) ps->StopSelf(stopBehavior);
+    for (const Ref<ParticleSystem>& ref : Family(withChildren))
+        if (ParticleSystem* ps = Member(ref, false)) ps->StopSelf(stopBehavior);
 }
 
 void ParticleSystem::ClearSelf() {
@@ -325,12 +335,15 @@ void ParticleSystem::ClearSelf() {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren, false)) ps->ClearSelf();
+    for (const Ref<ParticleSystem>& ref : Family(withChildren))
+        if (ParticleSystem* ps = Member(ref, false)) ps->ClearSelf();
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep) {
     (void)fixedTimeStep;
-    for (ParticleSystem* ps : Family(withChildren, true)) {
+    for (const Ref<ParticleSystem>& ref : Family(withChildren)) {
+        ParticleSystem* ps = Member(ref, true);
+        if (!ps) continue;
         if (restart) {
             ps->_particles.clear();
             ps->_run = Run::Stopped;

@@ -302,7 +302,8 @@ class ParticleSystem final : public Component {
   private:
     enum class Run { Stopped, Emitting, Finishing };
 
-    std::vector<ParticleSystem*> Family(bool withChildren, bool activeOnly) const;
+    std::vector<Ref<ParticleSystem>> Family(bool withChildren) const;
+    static ParticleSystem* Member(const Ref<ParticleSystem>& ref, bool activeOnly);
     void PlaySelf();
     void StopSelf(ParticleSystemStopBehavior behavior);
     void ClearSelf();

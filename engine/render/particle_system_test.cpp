@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/core/runtime.h"
 
@@ -159,6 +160,28 @@ TEST_F(ParticleSystemTest, ChildSystemsFollowWithChildren) {
     child.SetEnabled(false);
     parent.Play();
     EXPECT_TRUE(child.isStopped()) << "a disabled system would never advance, so it does not start";
+}
+
+TEST_F(ParticleSystemTest, AStopCallbackDestroyingAChildAtOnceEndsOnlyThatChildsPart) {
+    ParticleSystem& parent = Make("smoke");
+    auto& child = GameObject::Create("sparks", parent.gameObject()).AddComponent<ParticleSystem>();
+    Configure(child, 99);
+    auto& grandchild = GameObject::Create("embers", child.gameObject()).AddComponent<ParticleSystem>();
+    Configure(grandchild, 7);
+    parent.main().stopAction = ParticleSystemStopAction::Callback;
+    GameObject* doomed = &child.gameObject();
+    parent.onStopped.Add([&](ParticleSystem&) {
+        if (doomed) Object::DestroyImmediate(std::exchange(doomed, nullptr));
+    });
+    parent.Play();
+    runtime.AdvanceSeconds(0.3);
+    ASSERT_GT(parent.particleCount(), 0);
+
+    parent.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(parent.isStopped());
+    EXPECT_EQ(parent.GetComponentsInChildren<ParticleSystem>(true).size(), 1u);
+    parent.Play();
+    EXPECT_TRUE(parent.isPlaying());
 }
 
 TEST_F(ParticleSystemTest, BurstsAndMaxParticles) {
