@@ -132,6 +132,39 @@ TEST_F(PopupNoInternetTest, RetryRunsTheActionThenCloses) {
     EXPECT_FALSE(popup.IsAlive());
 }
 
+// A caller that sets a dialog up again must not get the old action too, nor one action twice.
+TEST_F(PopupMessageTest, ASecondSetupReplacesTheActionsInsteadOfAddingToThem) {
+    for (std::string_view pressed : {kOk, kCancel}) {
+        SCOPED_TRACE(pressed);
+        Popup_Message* popup = manager->OpenPopup<Popup_Message>(true);
+        int first = 0;
+        int second = 0;
+        popup->Setup(
+            "t", "m", [&] { ++first; }, [&] { ++first; }, "بله", "خیر");
+        popup->Setup(
+            "t", "m", [&] { ++second; }, [&] { ++second; }, "بله", "خیر");
+        Advance(0.6);
+
+        EXPECT_TRUE(ButtonAt(*popup, pressed).Press());
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, 1);
+        Advance(0.6);
+    }
+}
+
+TEST_F(PopupNoInternetTest, ASecondSetupReplacesTheRetryInsteadOfAddingToIt) {
+    Popup_NoInternet* popup = manager->OpenPopup<Popup_NoInternet>(true);
+    int first = 0;
+    int second = 0;
+    popup->Setup([&] { ++first; }, false);
+    popup->Setup([&] { ++second; }, false);
+    Advance(0.6);
+
+    ButtonAt(*popup, "Content/Buttons/RetryButton").Press();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(PopupNoInternetTest, TheCloseButtonClosesWithoutRetryingUnlessHidden) {
     engine::Ref<Popup_NoInternet> popup = manager->OpenPopup<Popup_NoInternet>(true);
     int retries = 0;
@@ -229,6 +262,29 @@ TEST_F(PopupLoadingPopupTest, TheSpinnerTurnsEachTickUntilLoadingFinishes) {
     const float stopped = spinner.localRotationZ();
     Advance(0.2);
     EXPECT_FLOAT_EQ(spinner.localRotationZ(), stopped);
+}
+
+TEST(PopupStaticTextTest, EveryTextIsExact) {
+    struct Case {
+        const char* name;
+        std::string_view actual;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"missionFinish", PopupStaticText::missionFinish, "مأموریت در حالت  {0}  انجام شد."},
+        {"title_AreYouSure", PopupStaticText::title_AreYouSure, "تایید ارسال"},
+        {"message_AreYouSure", PopupStaticText::message_AreYouSure, " مطمنی می خوای گزارش رو ارسال کنی ؟!"},
+        {"Title_CommingSoon", PopupStaticText::Title_CommingSoon, "به زودی"},
+        {"Message_CommingSoon", PopupStaticText::Message_CommingSoon,
+         "این بخش به\u200cزودی در دسترس قرار می\u200cگیرد و می\u200cتوانید استفاده کنید."},
+        {"Title_QuestCompleted", PopupStaticText::Title_QuestCompleted, "مرور سوالات"},
+        {"Message_QuestCompleted", PopupStaticText::Message_QuestCompleted,
+         "آزمون را قبلا انجام داده اید ، آیا مایل به مرور آن هستید ؟ "},
+        {"Title_ReportSend", PopupStaticText::Title_ReportSend, "مرور گزارش"},
+        {"Message_ReportSend", PopupStaticText::Message_ReportSend,
+         "گزارش کار را قبلا ارسال کرده اید ، آیا مایل به مرور آن هستید؟"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 TEST(PopupStaticTextTest, KeepsItsSpacingAndJoiners) {

@@ -23,10 +23,15 @@ void Popup_Message::Setup(std::string title, std::string message, std::function<
         }
     }
 
-    if (engine::Button* confirm = button.Get())
+    // Setup may run again on the same dialog; one tap must still run one action once.
+    if (engine::Button* confirm = button.Get()) {
+        confirm->onClick.RemoveListener(this, &Popup_Message::Button_OnClick);
         confirm->onClick.AddListener(this, &Popup_Message::Button_OnClick);
-    if (engine::Button* second = closeButton.Get())
+    }
+    if (engine::Button* second = closeButton.Get()) {
+        second->onClick.RemoveListener(this, &Popup_Message::CloseButton);
         second->onClick.AddListener(this, &Popup_Message::CloseButton);
+    }
 
     SetText(std::move(okButtonText), okText.Get());
     SetText(std::move(failedButtonText), cancelText.Get());

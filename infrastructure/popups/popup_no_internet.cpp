@@ -7,8 +7,11 @@ namespace lab {
 
 void Popup_NoInternet::Setup(std::function<void()> retryAction, bool cantClose) {
     _retryAction = std::move(retryAction);
-    if (engine::Button* retry = returyButton.Get())
+    // Setup may run again on the same dialog; one tap must still retry once.
+    if (engine::Button* retry = returyButton.Get()) {
+        retry->onClick.RemoveListener(this, &Popup_NoInternet::OnRetryButtonPressed);
         retry->onClick.AddListener(this, &Popup_NoInternet::OnRetryButtonPressed);
+    }
     if (cantClose) {
         if (engine::Button* close = closeButton.Get()) close->gameObject().SetActive(false);
     }
