@@ -183,7 +183,12 @@ TEST_F(DataStore, UnregisteredFieldFailsWithTheExactMessage) {
     } catch (const DataFieldNotFound& error) {
         EXPECT_STREQ(error.what(), "data field with type NotRegistered is not exist ");
     }
-    EXPECT_THROW(store->SetValue<NotRegistered>(1), DataFieldNotFound);
+    try {
+        store->SetValue<NotRegistered>(1);
+        FAIL() << "expected DataFieldNotFound";
+    } catch (const DataFieldNotFound& error) {
+        EXPECT_STREQ(error.what(), "data field with type NotRegistered is not exist ");
+    }
     EXPECT_FALSE(store->HasValue<NotRegistered>());
     EXPECT_FALSE(store->RemoveValue<NotRegistered>());
     EXPECT_TRUE(store->HasValue<CoinAmount>());
