@@ -1,6 +1,9 @@
 #include "engine/render/playable_director.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/contain.h"
 #include "engine/core/log.h"
@@ -87,8 +90,9 @@ void PlayableDirector::Pause() {
 
 void PlayableDirector::Stop() {
     const bool active = _graphBuilt || _state == PlayState::Playing;
-    if (_graphBuilt) TearDownGraph();
+    // Before the teardown, so a stop reached again from inside it reports nothing twice.
     _state = PlayState::Paused;
+    if (_graphBuilt) TearDownGraph();
     _time = initialTime;
     if (active) stopped.Invoke(*this);
 }
@@ -196,10 +200,17 @@ void PlayableDirector::TearDownGraph() {
     for (std::size_t i = 0; i < _clips.size(); ++i)
         Contain("PlayableBehaviour.OnGraphStop", [&] { _clips[i].behaviour->OnGraphStop(*this); });
     --_applying;
-    for (const auto& a : _activations) {
+    // Activation changes run OnEnable and OnDisable elsewhere, and hiding this player's own object
+    // stops it again: the graph is gone before they run.
+    const std::vector<ActivationState> activations = std::move(_activations);
+    const std::shared_ptr<TimelineAsset> asset = std::move(_graphAsset);
+    _clips.clear();
+    _activations.clear();
+    _graphBuilt = false;
+    for (const auto& a : activations) {
         GameObject* object = a.object.Get();
         if (object == nullptr) continue;
-        switch (_graphAsset->tracks[static_cast<std::size_t>(a.track)].postPlaybackState) {
+        switch (asset->tracks[static_cast<std::size_t>(a.track)].postPlaybackState) {
             case ActivationPostPlayback::Active:
                 object->SetActive(true);
                 break;
@@ -213,10 +224,6 @@ void PlayableDirector::TearDownGraph() {
                 break;
         }
     }
-    _clips.clear();
-    _activations.clear();
-    _graphAsset.reset();
-    _graphBuilt = false;
 }
 
 bool PlayableDirector::Covers(const TimelineClip& clip, double time) const {

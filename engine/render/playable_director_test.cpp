@@ -155,6 +155,31 @@ TEST_F(PlayableDirectorTest, StoppingRevertsActivationAndDisablingStops) {
     EXPECT_FALSE(spark.activeSelf()) << "Revert: back to what it was when the graph started";
 }
 
+TEST_F(PlayableDirectorTest, StoppingAPlayerThatHidesItsOwnObjectTearsDownOnce) {
+    // A cut scene that hides its own root when it is over: hiding disables the player mid-teardown.
+    GameObject& root = director.gameObject();
+    GameObject& cover = GameObject::Create("Cover");
+    auto& self = timeline->AddTrack("Self", TimelineTrackType::Activation);
+    self.AddClip(0.0, 4.0);
+    self.postPlaybackState = ActivationPostPlayback::Inactive;
+    timeline->AddTrack("Cover", TimelineTrackType::Activation).AddClip(0.0, 4.0);
+    director.SetGenericBinding("Self", &root);
+    director.SetGenericBinding("Cover", &cover);
+    int stops = 0;
+    director.stopped.Add([&](PlayableDirector&) { ++stops; });
+    director.Play();
+    director.SetTime(2.5);
+    director.Evaluate();
+    Journal().clear();
+
+    director.Stop();
+    EXPECT_FALSE(root.activeSelf());
+    EXPECT_TRUE(cover.activeSelf()) << "Revert: it was active when the graph started";
+    EXPECT_FALSE(director.isGraphValid());
+    EXPECT_EQ(stops, 1);
+    EXPECT_THAT(Journal(), ElementsAre("pause", "graph stop"));
+}
+
 TEST_F(PlayableDirectorTest, PlayOnAwakePlaysWhenEnabled) {
     GameObject& holder = GameObject::Create("Holder");
     holder.SetActive(false);
