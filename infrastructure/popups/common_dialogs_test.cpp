@@ -231,6 +231,24 @@ TEST_F(PopupLoadingPopupTest, FinishLoadingClosesItSoonerWithTheSlide) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
+// Set up again with a longer delay: the first timer must not take the overlay away early, and the
+// spinner must not turn twice per tick.
+TEST_F(PopupLoadingPopupTest, ASecondSetupRestartsTheTimerAndKeepsOneSpinner) {
+    engine::Ref<Popup_LoadingPopup> popup = manager->OpenPopup<Popup_LoadingPopup>(true);
+    popup->Setup(nullptr, 10.0f);
+    Advance(1.0);
+    const double second = Now();
+    popup->Setup(nullptr, 20.0f);
+    engine::RectTransform& spinner = *popup->loadingPanel;
+    const float turned = spinner.localRotationZ();
+
+    Advance(0.35);
+    EXPECT_NEAR(spinner.localRotationZ() - turned, -90.0f, 0.01f);
+
+    Ending ending = RunUntilGone(popup, 30.0);
+    EXPECT_NEAR(ending.goneAt - second, 20.0, 0.03);
+}
+
 TEST_F(PopupLoadingPopupTest, OnOpenRunsAfterTheOpeningSlideOnly) {
     int opened = 0;
     Popup_LoadingPopup* animated = manager->OpenPopup<Popup_LoadingPopup>(true);

@@ -8,7 +8,11 @@ namespace lab {
 void Popup_LoadingPopup::Setup(std::function<void()> onOpen, float delay) {
     _onOpen = std::move(onOpen);
     autoDelayTime = delay;
-    StartRoutine(Spin());
+    // A second Setup starts over: an earlier timer would close the overlay before its new delay,
+    // and an earlier spinner would turn it twice per tick.
+    if (_spinRoutine) StopRoutine(_spinRoutine);
+    if (_exitRoutine) StopRoutine(_exitRoutine);
+    _spinRoutine = StartRoutine(Spin());
     _exitRoutine = StartRoutine(CloseAfterDelay());
 }
 

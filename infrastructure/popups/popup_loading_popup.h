@@ -41,6 +41,7 @@ class Popup_LoadingPopup : public BasePopup {
     engine::Routine CloseAfterDelay();
 
     std::function<void()> _onOpen;
+    engine::RoutineHandle _spinRoutine;
     engine::RoutineHandle _exitRoutine;
 };
 
