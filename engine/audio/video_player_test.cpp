@@ -144,6 +144,32 @@ TEST_F(VideoPlayerTest, StopReleasesAndAudioSettingsAreKept) {
     EXPECT_EQ(player->GetTargetAudioSource(0), nullptr);
 }
 
+TEST_F(VideoPlayerTest, AHandlerDestroyingThePlayerAtOnceEndsItsFrame) {
+    struct Case {
+        const char* event;
+        bool looping;
+    };
+    for (const Case c : {Case{"prepared", false}, Case{"end", true}}) {
+        SCOPED_TRACE(c.event);
+        GameObject& holder = GameObject::Create(std::string("video ") + c.event);
+        holder.SetActive(false);
+        auto& video = holder.AddComponent<VideoPlayer>();
+        video.playOnAwake = false;
+        video.url = "https://videos.example/lab.mp4";
+        holder.SetActive(true);
+        video.isLooping = c.looping;
+        Ref<GameObject> alive(holder);
+        auto destroy = [&](VideoPlayer& p) { Object::DestroyImmediate(p.gameObject()); };
+        if (std::string(c.event) == "prepared")
+            video.prepareCompleted.Add(destroy);
+        else
+            video.loopPointReached.Add(destroy);
+        video.Play();
+        runtime.AdvanceSeconds(4.0);
+        EXPECT_FALSE(alive.IsAlive());
+    }
+}
+
 TEST_F(VideoPlayerTest, PauseBeforePreparedKeepsItPaused) {
     player->Play();
     player->Pause();
