@@ -150,6 +150,18 @@ TEST_F(PopupMessageTest, ASecondSetupReplacesTheActionsInsteadOfAddingToThem) {
         EXPECT_EQ(second, 1);
         Advance(0.6);
     }
+
+    Popup_Message* popup = manager->OpenPopup<Popup_Message>(true);
+    int confirms = 0;
+    popup->Setup("t", "m", nullptr, nullptr, "", "");
+    popup->Setup(
+        "t", "m", [&] { ++confirms; }, nullptr, "بله", "");
+    Advance(0.6);
+    EXPECT_TRUE(ButtonAt(*popup, kOk).gameObject().activeInHierarchy())
+        << "the row comes back with an action";
+    EXPECT_FALSE(ButtonAt(*popup, kCancel).gameObject().activeSelf());
+    EXPECT_TRUE(ButtonAt(*popup, kOk).Press());
+    EXPECT_EQ(confirms, 1);
 }
 
 TEST_F(PopupNoInternetTest, ASecondSetupReplacesTheRetryInsteadOfAddingToIt) {

@@ -17,10 +17,9 @@ void Popup_Message::Setup(std::string title, std::string message, std::function<
 
     CanShowButton(_onButtonClick, button.Get());
     CanShowButton(_onCloseButtonClick, closeButton.Get());
-    if (!_onButtonClick && !_onCloseButtonClick) {
-        if (engine::Button* confirm = button.Get()) {
-            if (engine::Transform* row = confirm->transform().parent()) row->gameObject().SetActive(false);
-        }
+    if (engine::Button* confirm = button.Get()) {
+        if (engine::Transform* row = confirm->transform().parent())
+            row->gameObject().SetActive(_onButtonClick || _onCloseButtonClick);
     }
 
     // Setup may run again on the same dialog; one tap must still run one action once.
