@@ -184,6 +184,24 @@ TEST_F(ParticleSystemTest, AStopCallbackDestroyingAChildAtOnceEndsOnlyThatChilds
     EXPECT_TRUE(parent.isPlaying());
 }
 
+TEST_F(ParticleSystemTest, AStopCallbackDestroyingItsOwnSystemAtOnceEndsTheRun) {
+    for (const bool bySimulate : {false, true}) {
+        SCOPED_TRACE(bySimulate ? "Simulate" : "frames");
+        ParticleSystem& ps = Make("puff");
+        ps.main().loop = false;
+        ps.main().stopAction = ParticleSystemStopAction::Callback;
+        ps.onStopped.Add([](ParticleSystem& self) { Object::DestroyImmediate(self.gameObject()); });
+        Ref<GameObject> alive(ps.gameObject());
+        if (bySimulate) {
+            ps.Simulate(5.0f);
+        } else {
+            ps.Play();
+            runtime.AdvanceSeconds(5.0);
+        }
+        EXPECT_FALSE(alive.IsAlive());
+    }
+}
+
 TEST_F(ParticleSystemTest, BurstsAndMaxParticles) {
     ParticleSystem& ps = Make("ps");
     ps.emission().rateOverTime = 0.0f;
