@@ -1,5 +1,7 @@
 #include "engine/render/fsm.h"
 
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/serial/binding.h"
 #include "engine/serial/engine_codecs.h"
@@ -16,14 +18,19 @@ void Fsm::SendEvent(std::string_view eventName) {
     // A record for tests and tools, not a history: a machine told something every frame stays small.
     if (_received.size() >= 1024) _received.erase(_received.begin(), _received.begin() + 512);
     _received.push_back(name);
+    // A listener or response may destroy this machine at once (closing its object, say).
+    const Ref<Fsm> self(this);
     onEvent.Invoke(name);
     // By index: a response may add or remove responses.
-    for (std::size_t i = 0; i < responses.size(); ++i)
+    for (std::size_t i = 0; self && i < responses.size(); ++i)
         if (responses[i].eventName == name) responses[i].response.Invoke();
 }
 
 void Fsm::BroadcastEvent(std::string_view eventName) {
-    for (Fsm* fsm : FindObjectsOfType<Fsm>()) fsm->SendEvent(eventName);
+    std::vector<Ref<Fsm>> machines;
+    for (Fsm* fsm : FindObjectsOfType<Fsm>()) machines.emplace_back(fsm);
+    for (const Ref<Fsm>& machine : machines)
+        if (Fsm* fsm = machine.Get()) fsm->SendEvent(eventName);
 }
 
 void Fsm::Describe(Fields<Fsm>& f) {

@@ -204,5 +204,27 @@ TEST_F(PlayableDirectorTest, BroadcastReachesEveryActiveMachine) {
     EXPECT_TRUE(hidden.receivedEvents().empty());
 }
 
+TEST_F(PlayableDirectorTest, MachinesDestroyedAtOnceByAResponseHearNothingMore) {
+    // Every machine hears "Close"; the first to answer closes all three windows at once.
+    std::vector<Ref<GameObject>> windows;
+    std::vector<int> heard(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        Fsm& window = GameObject::Create("Window " + std::to_string(i)).AddComponent<Fsm>();
+        windows.emplace_back(window.gameObject());
+        window.onEvent.AddListener([&heard, i](std::string) { ++heard[static_cast<std::size_t>(i)]; });
+        FsmEventResponse close;
+        close.eventName = "Close";
+        close.response.AddListener([&windows] {
+            for (const Ref<GameObject>& w : windows)
+                if (GameObject* o = w.Get()) Object::DestroyImmediate(*o);
+        });
+        window.responses.push_back(std::move(close));
+    }
+    Fsm::BroadcastEvent("Close");
+    EXPECT_EQ(heard, (std::vector<int>{1, 0, 0}));
+    for (const Ref<GameObject>& w : windows) EXPECT_FALSE(w.IsAlive());
+    EXPECT_THAT(machine.receivedEvents(), ElementsAre("Close"));
+}
+
 }  // namespace
 }  // namespace engine
