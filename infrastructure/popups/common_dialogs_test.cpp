@@ -164,6 +164,42 @@ TEST_F(PopupMessageTest, ASecondSetupReplacesTheActionsInsteadOfAddingToThem) {
     EXPECT_EQ(confirms, 1);
 }
 
+// An action that sets its own dialog up again replaces itself while it runs; what it captured
+// must stay alive until it returns.
+TEST_F(PopupMessageTest, AnActionMaySetItsOwnDialogUpAgain) {
+    Popup_Message* popup = manager->OpenPopup<Popup_Message>(true);
+    std::string seen;
+    const std::string note(64, 'n');
+    popup->Setup(
+        "t", "m",
+        [&, popup, note] {
+            popup->Setup(
+                "t2", "m2", [] {}, nullptr, "بله", "");
+            seen = note;
+        },
+        nullptr, "بله", "");
+    Advance(0.6);
+
+    EXPECT_TRUE(ButtonAt(*popup, kOk).Press());
+    EXPECT_EQ(seen, note);
+}
+
+TEST_F(PopupNoInternetTest, ARetryMaySetItsOwnDialogUpAgain) {
+    Popup_NoInternet* popup = manager->OpenPopup<Popup_NoInternet>(true);
+    std::string seen;
+    const std::string note(64, 'n');
+    popup->Setup(
+        [&, popup, note] {
+            popup->Setup([] {}, false);
+            seen = note;
+        },
+        false);
+    Advance(0.6);
+
+    ButtonAt(*popup, "Content/Buttons/RetryButton").Press();
+    EXPECT_EQ(seen, note);
+}
+
 TEST_F(PopupNoInternetTest, ASecondSetupReplacesTheRetryInsteadOfAddingToIt) {
     Popup_NoInternet* popup = manager->OpenPopup<Popup_NoInternet>(true);
     int first = 0;

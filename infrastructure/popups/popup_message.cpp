@@ -36,13 +36,14 @@ void Popup_Message::Setup(std::string title, std::string message, std::function<
     SetText(std::move(failedButtonText), cancelText.Get());
 }
 
+// The actions run from a copy: one that sets this dialog up again replaces itself while it runs.
 void Popup_Message::Button_OnClick() {
-    if (_onButtonClick) _onButtonClick();
+    if (const auto action = _onButtonClick) action();
     ClosePopup();
 }
 
 void Popup_Message::CloseButton() {
-    if (_onCloseButtonClick) _onCloseButtonClick();
+    if (const auto action = _onCloseButtonClick) action();
     ClosePopup();
 }
 
