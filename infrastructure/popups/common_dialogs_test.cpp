@@ -297,6 +297,20 @@ TEST_F(PopupLoadingPopupTest, ASecondSetupRestartsTheTimerAndKeepsOneSpinner) {
     EXPECT_NEAR(ending.goneAt - second, 20.0, 0.03);
 }
 
+TEST_F(PopupLoadingPopupTest, TheOpenActionMaySetTheOverlayUpAgain) {
+    Popup_LoadingPopup* popup = manager->OpenPopup<Popup_LoadingPopup>(true);
+    std::string seen;
+    const std::string note(64, 'n');
+    popup->Setup(
+        [&, popup, note] {
+            popup->Setup(nullptr, 10.0f);
+            seen = note;
+        },
+        10.0f);
+    Advance(0.6);
+    EXPECT_EQ(seen, note);
+}
+
 TEST_F(PopupLoadingPopupTest, OnOpenRunsAfterTheOpeningSlideOnly) {
     int opened = 0;
     Popup_LoadingPopup* animated = manager->OpenPopup<Popup_LoadingPopup>(true);

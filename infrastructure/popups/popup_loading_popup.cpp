@@ -31,8 +31,9 @@ engine::Routine Popup_LoadingPopup::CloseAfterDelay() {
     OnClose();
 }
 
+// Runs from a copy: an action that sets the overlay up again replaces itself while it runs.
 void Popup_LoadingPopup::OnOpen() {
-    if (_onOpen) _onOpen();
+    if (const auto action = _onOpen) action();
 }
 
 void Popup_LoadingPopup::OnClose() {
