@@ -129,17 +129,33 @@ EventSystem::PointerState& EventSystem::StateFor(int pointerId) {
     return *_pointers.back();
 }
 
+namespace {
+
+// The objects from `o` up to (not including) `stop`, as handles: an enter or exit handler may destroy
+// an object of the chain at once.
+std::vector<Ref<GameObject>> ChainUpTo(GameObject* o, GameObject* stop) {
+    std::vector<Ref<GameObject>> chain;
+    for (; o && o != stop; o = ParentObject(o)) chain.emplace_back(o);
+    return chain;
+}
+
+}  // namespace
+
 void EventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter) {
     GameObject* old = data.pointerEnter.Get();
     if (old == newEnter) return;
     GameObject* common = (old && newEnter) ? CommonRoot(old, newEnter) : nullptr;
-    for (GameObject* o = old; o && o != common; o = ParentObject(o))
-        ExecuteEvents::Execute<IPointerExitHandler>(*o,
-                                                    [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
-    data.pointerEnter = newEnter;
-    for (GameObject* o = newEnter; o && o != common; o = ParentObject(o))
-        ExecuteEvents::Execute<IPointerEnterHandler>(
-            *o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    const std::vector<Ref<GameObject>> exits = ChainUpTo(old, common);
+    const std::vector<Ref<GameObject>> enters = ChainUpTo(newEnter, common);
+    for (const Ref<GameObject>& ref : exits)
+        if (GameObject* o = ref.Get())
+            ExecuteEvents::Execute<IPointerExitHandler>(
+                *o, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    data.pointerEnter = enters.empty() ? nullptr : enters.front().Get();
+    for (const Ref<GameObject>& ref : enters)
+        if (GameObject* o = ref.Get())
+            ExecuteEvents::Execute<IPointerEnterHandler>(
+                *o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pressed, bool released) {
@@ -148,9 +164,10 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
     data.delta = state.active ? position - data.position : Vector2::zero();
     data.position = position;
     state.active = true;
-    GameObject* hit = RaycastTop(position);
-    data.pointerCurrentRaycast = hit;
-    HandleEnterExit(data, hit);
+    // Handlers below may destroy what the pointer is over at once: every use reads the handle again.
+    const Ref<GameObject> hitRef(RaycastTop(position));
+    data.pointerCurrentRaycast = hitRef;
+    HandleEnterExit(data, hitRef.Get());
 
     if (pressed) {
         state.down = true;
@@ -159,11 +176,11 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
         data.pressPosition = position;
         data.delta = Vector2::zero();
         data.useDragThreshold = true;
-        GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(hit);
+        GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(hitRef.Get());
         if (selectHandler != currentSelectedGameObject()) SetSelectedGameObject(nullptr);
         GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-            hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
-        if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+            hitRef.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hitRef.Get());
         const float now = Time::unscaledTime();
         if (press && press == data.pointerPress.Get() && now - data.clickTime < 0.3f)
             ++data.clickCount;
@@ -171,8 +188,8 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
             data.clickCount = 1;
         data.clickTime = now;
         data.pointerPress = press;
-        data.rawPointerPress = hit;
-        data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+        data.rawPointerPress = hitRef;
+        data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hitRef.Get());
         if (GameObject* drag = data.pointerDrag.Get())
             ExecuteEvents::Execute<IInitializePotentialDragHandler>(
                 *drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
@@ -204,13 +221,14 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
         if (GameObject* press = data.pointerPress.Get())
             ExecuteEvents::Execute<IPointerUpHandler>(*press,
                                                       [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hitRef.Get());
         if (GameObject* press = data.pointerPress.Get();
             press && press == clickHandler && data.eligibleForClick)
             ExecuteEvents::Execute<IPointerClickHandler>(
                 *press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
         else if (data.dragging)
-            ExecuteEvents::ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(data); });
+            ExecuteEvents::ExecuteHierarchy<IDropHandler>(hitRef.Get(),
+                                                          [&](IDropHandler& h) { h.OnDrop(data); });
         if (GameObject* drag = data.pointerDrag.Get(); drag && data.dragging)
             ExecuteEvents::Execute<IEndDragHandler>(*drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
         data.eligibleForClick = false;

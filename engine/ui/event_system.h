@@ -164,12 +164,15 @@ struct ExecuteEvents {
             if (CanHandle<Handler>(*o)) return o;
         return nullptr;
     }
-    // Executes on GetEventHandler<Handler>(start); returns that object, or null.
+    // Executes on GetEventHandler<Handler>(start); returns that object, or null (also when the
+    // handler destroyed it at once).
     template <class Handler, class F>
     static GameObject* ExecuteHierarchy(GameObject* start, F&& call) {
         GameObject* handler = GetEventHandler<Handler>(start);
-        if (handler) Execute<Handler>(*handler, std::forward<F>(call));
-        return handler;
+        if (!handler) return nullptr;
+        const Ref<GameObject> alive(handler);
+        Execute<Handler>(*handler, std::forward<F>(call));
+        return alive.Get();
     }
 };
 

@@ -109,6 +109,39 @@ TEST_F(EventSystemTest, EventTriggerHearsEnterExitDownAndUp) {
     EXPECT_EQ(seen, (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
 }
 
+TEST_F(EventSystemTest, AHandlerDestroyingItsObjectAtOnceLeavesThePointerWorking) {
+    for (const EventTriggerType type :
+         {EventTriggerType::PointerEnter, EventTriggerType::PointerExit, EventTriggerType::PointerDown,
+          EventTriggerType::PointerUp, EventTriggerType::PointerClick}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        clicks.clear();
+        GameObject& row = Box("Row", canvas, {300, 300});
+        GameObject& star = Box("Star", row, {100, 100});
+        star.AddComponent<Image>();
+        EventTrigger& trigger = star.AddComponent<EventTrigger>();
+        Ref<GameObject> alive(star);
+        // Two entries for the event: the second must not run on a trigger that is gone.
+        for (int i = 0; i < 2; ++i) {
+            trigger.triggers.push_back(EventTrigger::Entry{type, {}});
+            trigger.triggers.back().callback.AddListener([alive](const BaseEventData&) {
+                if (GameObject* o = alive.Get()) Object::DestroyImmediate(*o);
+            });
+        }
+        Counted("Other", canvas, {0, 400});
+
+        InputSimulator::MoveMouse(At({0, 0}));
+        Frames();
+        InputSimulator::Tap(At({0, 0}));
+        Frames(3);
+        InputSimulator::Tap(At({0, 400}));
+        Frames(3);
+        EXPECT_FALSE(alive.IsAlive());
+        EXPECT_EQ(clicks, (std::vector<std::string>{"Other"}));
+        Object::DestroyImmediate(row);
+        Object::DestroyImmediate(canvas.transform().Find("Other")->gameObject());
+    }
+}
+
 TEST_F(EventSystemTest, SelectionMovesWithPressesAndTheBackKeyIsSeenForOneFrame) {
     Button& first = Counted("First", canvas, {0, 200});
     Counted("Second", canvas, {0, -200});

@@ -33,8 +33,10 @@ EventTrigger::Entry& EventTrigger::EntryFor(EventTriggerType type) {
 }
 
 void EventTrigger::Raise(EventTriggerType type, const BaseEventData& eventData) {
-    // By index, and Invoke works on a snapshot of its lists: a callback may add entries.
-    for (std::size_t i = 0; i < triggers.size(); ++i)
+    // By index, and Invoke works on a snapshot of its lists: a callback may add entries, or destroy
+    // this trigger at once.
+    const Ref<EventTrigger> self(this);
+    for (std::size_t i = 0; self && i < triggers.size(); ++i)
         if (triggers[i].eventID == type) triggers[i].callback.Invoke(eventData);
 }
 
