@@ -281,7 +281,9 @@ KeyPlan Resolve(const CatalogDocument& catalog, const std::string& key) {
         for (const CatalogBundle* bundle : catalog.BundlesFor(key)) plan.bundles.push_back(PlanOf(*bundle));
         return plan;
     }
-    for (const auto& locator : State().locators) {
+    // A copy: a locator may register others while it is asked.
+    const auto locators = State().locators;
+    for (const auto& locator : locators) {
         std::vector<ResourceLocation> locations;
         bool found = false;
         Contain("content locator", [&] { found = locator->Locate(key, locations); });

@@ -312,6 +312,32 @@ TEST_F(ContentTest, FailuresSayWhatWentWrong) {
     EXPECT_THAT(asset.ErrorText(), HasSubstr("is not a scene"));
 }
 
+// A locator that registers further locators while it is asked must not pull the list away from
+// under the walk.
+TEST_F(ContentTest, ALocatorMayRegisterOthersWhileItIsAsked) {
+    struct Locator : ResourceLocator {
+        int asked = 0;
+        std::string LocatorId() const override { return "growing"; }
+        bool Locate(const std::string&, std::vector<ResourceLocation>&) override {
+            ++asked;
+            for (int i = 0; i < 16; ++i) ContentCatalog::RegisterLocator(std::make_shared<Locator>());
+            return false;
+        }
+    };
+    PublishLab(0);
+    auto first = std::make_shared<Locator>();
+    auto second = std::make_shared<Locator>();
+    ContentCatalog::RegisterLocator(first);
+    ContentCatalog::RegisterLocator(second);
+
+    auto unknown = ContentCatalog::GetDownloadSize("Liver");
+    ASSERT_TRUE(Finish(unknown));
+    EXPECT_EQ(unknown.Status(), ContentOperationStatus::Failed);
+    EXPECT_THAT(unknown.ErrorText(), HasSubstr("no content is listed for the key 'Liver'"));
+    EXPECT_EQ(first->asked, 1);
+    EXPECT_EQ(second->asked, 1) << "the ones registered meanwhile wait for the next lookup";
+}
+
 TEST_F(ContentTest, AnUnreachableCatalogueFailsAndIsFetchedAgainLater) {
     PublishLab(0);
     Network::SetReachability(NetworkReachability::NotReachable);
