@@ -15,7 +15,10 @@ void Toggle::Set(bool on, bool sendCallback) {
     if (g && g->isActiveAndEnabled() && IsActive()) {
         if (_isOn || (!g->AnyTogglesOn() && !g->allowSwitchOff())) {
             _isOn = true;
+            // Another member's change listener may destroy this toggle at once.
+            const Ref<Toggle> self(this);
             g->NotifyToggleOn(*this, sendCallback);
+            if (!self) return;
         }
     }
     PlayEffect();
@@ -25,8 +28,10 @@ void Toggle::Set(bool on, bool sendCallback) {
 bool Toggle::InternalToggle() {
     if (!IsActive() || !IsInteractable()) return false;
     const bool before = _isOn;
+    const Ref<Toggle> self(this);
     SetIsOn(!_isOn);
-    return _isOn != before;
+    // A listener that destroyed the toggle at once still saw the change.
+    return !self || _isOn != before;
 }
 
 void Toggle::OnPointerClick(PointerEventData& eventData) {

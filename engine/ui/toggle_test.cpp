@@ -106,6 +106,30 @@ TEST_F(ToggleTest, AListenerDestroyingAnotherMemberAtOnceDoesNotDerailTheGroup) 
     EXPECT_EQ(group.toggles(), (std::vector<Toggle*>{&a}));
 }
 
+TEST_F(ToggleTest, ATogglesOwnOrAnotherMembersListenerMayDestroyItAtOnce) {
+    struct Case {
+        const char* name;
+        bool ownListener;
+    };
+    for (const Case c : {Case{"other", false}, Case{"own", true}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        GameObject& row = Box("Row", canvas, {600, 100});
+        ToggleGroup& group = row.AddComponent<ToggleGroup>();
+        Toggle& a = MakeToggle("A", row, true, &group);
+        Toggle& b = MakeToggle("B", row, false, &group);
+        Ref<GameObject> alive(b.gameObject());
+        auto destroy = [alive](bool) {
+            if (GameObject* o = alive.Get()) Object::DestroyImmediate(*o);
+        };
+        (c.ownListener ? b : a).onValueChanged.AddListener(destroy);
+        EXPECT_TRUE(b.InternalToggle());
+        EXPECT_FALSE(alive.IsAlive());
+        EXPECT_FALSE(a.isOn());
+        Object::DestroyImmediate(row);
+    }
+}
+
 TEST_F(ToggleTest, ACopiedRowTogglesWithinItsOwnGroup) {
     GameObject& row = Box("Row", canvas, {600, 100});
     ToggleGroup& group = row.AddComponent<ToggleGroup>();
