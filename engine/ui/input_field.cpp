@@ -188,7 +188,10 @@ void InputField::OnSelect(BaseEventData& eventData) {
 }
 
 void InputField::OnDeselect(BaseEventData& eventData) {
+    // An end-edit listener may submit and close the form at once.
+    const Ref<InputField> self(this);
     DeactivateInputField();
+    if (!self) return;
     Selectable::OnDeselect(eventData);
     onDeselect.Invoke(_text);
 }

@@ -84,6 +84,18 @@ TEST_F(InputFieldTest, TappingAButtonEndsTheEdit) {
     EXPECT_FALSE(field->isFocused());
 }
 
+TEST_F(InputFieldTest, AnEndEditListenerMayCloseTheFormAtOnce) {
+    MakeButton("Send", canvas, "ارسال", {0, -400});
+    Ref<GameObject> alive(field->gameObject());
+    field->onEndEdit.AddListener([alive](const std::string&) {
+        if (GameObject* o = alive.Get()) Object::DestroyImmediate(*o);
+    });
+    ASSERT_TRUE(UiDriver::Type("Canvas/Phone", "12"));
+    EXPECT_TRUE(UiDriver::Click("ارسال"));
+    EXPECT_FALSE(alive.IsAlive());
+    EXPECT_EQ(events.back(), "endEdit:12");
+}
+
 TEST_F(InputFieldTest, ContentTypesFilterCharacters) {
     struct Case {
         InputField::ContentType type;
