@@ -69,6 +69,17 @@ TEST_F(ScrollRectTest, NormalizedPositionFollowsTheContentBothWays) {
     EXPECT_NEAR(contentRect.anchoredPosition().y, 1500, 1e-3f);
 }
 
+TEST_F(ScrollRectTest, AValueListenerMayDestroyTheListAtOnce) {
+    Frames();
+    Ref<GameObject> alive(view);
+    scroll.onValueChanged.AddListener([alive](Vector2) {
+        if (GameObject* o = alive.Get()) Object::DestroyImmediate(*o);
+    });
+    contentRect.SetAnchoredPosition({0, 750});
+    Frames(2);
+    EXPECT_FALSE(alive.IsAlive());
+}
+
 TEST_F(ScrollRectTest, FlingDeceleratesAndStopsInBoundedTime) {
     std::vector<Vector2> changes;
     scroll.onValueChanged.AddListener([&](Vector2 p) { changes.push_back(p); });
