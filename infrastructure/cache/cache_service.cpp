@@ -14,7 +14,8 @@ void CheckKey(std::string_view key) {
 
 }  // namespace
 
-CacheServiceImp::CacheServiceImp() : CacheServiceImp(engine::DataFolder::Default()) {}
+CacheServiceImp::CacheServiceImp()
+    : CacheServiceImp(engine::DataFolder(engine::DataFolder::Default().Root() / kFolderName)) {}
 
 CacheServiceImp::CacheServiceImp(engine::DataFolder folder)
     : _folder(std::move(folder)), _cacheAddress(_folder.Root().string() + "/") {}

@@ -38,7 +38,9 @@ class CacheService : public Service {
 // Every operation throws CacheKeyError for a refused key (Get: faults its task).
 class CacheServiceImp : public CacheService {
   public:
-    // The cache folder is the process-wide data folder (engine::DataFolder::Default()).
+    // Files go to the "cache" folder inside the process-wide data folder, so no key can name, and
+    // overwrite or read, the app's own stores kept beside them (preferences, tokens, token key).
+    static constexpr std::string_view kFolderName = "cache";
     CacheServiceImp();
     explicit CacheServiceImp(engine::DataFolder folder);
 
@@ -47,7 +49,7 @@ class CacheServiceImp : public CacheService {
     void Set(std::string_view key, std::span<const std::uint8_t> value) override;
     void Remove(std::string_view key) override;
 
-    // The data folder followed by "/": the file of a key is _cacheAddress + key.
+    // The cache folder followed by "/": the file of a key is _cacheAddress + key.
     const std::string& cacheAddress() const { return _cacheAddress; }
 
   private:

@@ -90,15 +90,20 @@ TEST_F(CacheServiceTest, KeysThatAreNotPlainFileNamesAreRefusedWithoutTouchingFi
     }
 }
 
-TEST(CacheServiceInstallerTest, RegistersTheCacheOverTheDefaultDataFolder) {
+TEST(CacheServiceInstallerTest, RegistersTheCacheInItsOwnFolderBesideTheAppsStores) {
     engine::testing::TempDir folder;
     engine::DataFolder::SetDefaultRoot(folder.Path());
+    engine::DataFolder::Default().WriteAllBytes("tokens.key", std::string_view("the app's own key"));
     CacheServiceInstaller().InstallerService();
 
     auto cache = ServiceLocator::FindService<CacheService>();
     ASSERT_NE(cache, nullptr);
     cache->Set("key", Bytes("v"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "key"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "cache" / "key"));
+    // A key spelled like one of the app's stores names a cache file, never the store.
+    EXPECT_FALSE(cache->IsExist("tokens.key"));
+    cache->Set("tokens.key", Bytes("overwritten?"));
+    EXPECT_EQ(engine::DataFolder::Default().ReadAllBytes("tokens.key"), Bytes("the app's own key"));
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ class DownloadImageServiceTest : public ::testing::Test {
 
     std::string Url(const std::string& path) const { return server.BaseUrl() + path; }
     std::size_t Fetches(const std::string& path) const { return server.RequestsTo(path).size(); }
-    std::filesystem::path CacheFile(const std::string& url) const { return folder / PictureCacheKey(url); }
+    std::filesystem::path CacheFile(const std::string& url) const {
+        return folder.Path() / CacheServiceImp::kFolderName / PictureCacheKey(url);
+    }
 
     engine::testing::TempDir folder;
     standin::StandInServer server;
@@ -148,7 +150,7 @@ TEST_F(DownloadImageServiceTest, ACachedFileThatIsNoPictureIsReplacedByADownload
 TEST_F(DownloadImageServiceTest, ACachedEntryThatCannotBeReadIsReplacedByADownload) {
     const std::string url = Url("/pictures/avatar.png");
     // A folder where the file should be: it exists for the cache but cannot be read as a file.
-    std::filesystem::create_directory(CacheFile(url));
+    std::filesystem::create_directories(CacheFile(url));
 
     ASSERT_NE(Download(url), nullptr);
 
