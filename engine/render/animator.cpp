@@ -399,16 +399,24 @@ void Animator::Enter(int layerIndex, int stateIndex, float time) {
     layer.state = stateIndex;
     layer.time = time;
     const AnimatorStateInfo info = InfoOf(layerIndex, stateIndex, time);
-    for (auto* b : BehavioursOf(layer, stateIndex))
+    const Ref<Animator> self(this);
+    const auto behaviours = BehavioursOf(layer, stateIndex);
+    for (std::size_t i = 0; i < behaviours.size() && self; ++i) {
+        StateMachineBehaviour* b = behaviours[i];
         Contain("StateMachineBehaviour.OnStateEnter", [&] { b->OnStateEnter(*this, info, layerIndex); });
+    }
 }
 
 void Animator::Exit(int layerIndex) {
     Layer& layer = _layers[static_cast<std::size_t>(layerIndex)];
     if (layer.state < 0) return;
     const AnimatorStateInfo info = InfoOf(layerIndex, layer.state, layer.time);
-    for (auto* b : BehavioursOf(layer, layer.state))
+    const Ref<Animator> self(this);
+    const auto behaviours = BehavioursOf(layer, layer.state);
+    for (std::size_t i = 0; i < behaviours.size() && self; ++i) {
+        StateMachineBehaviour* b = behaviours[i];
         Contain("StateMachineBehaviour.OnStateExit", [&] { b->OnStateExit(*this, info, layerIndex); });
+    }
 }
 
 void Animator::Sample(int layerIndex) {
@@ -431,6 +439,8 @@ void Animator::Update(float deltaTime) {
     EnsureBound();
     // Keep the controller alive for this evaluation even if a behaviour replaces it.
     const std::shared_ptr<AnimatorController> controller = _controller;
+    // A state behaviour may destroy the animator's object at once: then nothing of it is touched again.
+    const Ref<Animator> self(this);
     ++_updating;
     const float dt = deltaTime * _speed;
     for (int li = 0; li < static_cast<int>(_layers.size()) && !_rebindRequested; ++li) {
@@ -441,12 +451,15 @@ void Animator::Update(float deltaTime) {
         if (layer.hasPending && layer.pendingState < static_cast<int>(definition.states.size())) {
             layer.hasPending = false;
             Exit(li);
+            if (!self) return;
             Enter(li, layer.pendingState, layer.pendingTime);
+            if (!self) return;
             entered = true;
         } else if (layer.state < 0) {
             const int initial = definition.DefaultStateIndex();
             if (initial < 0) continue;
             Enter(li, initial, definition.states[static_cast<std::size_t>(initial)].cycleOffset);
+            if (!self) return;
             entered = true;
         }
         const AnimatorState& state = definition.states[static_cast<std::size_t>(layer.state)];
@@ -460,15 +473,21 @@ void Animator::Update(float deltaTime) {
         }
         if (!entered) {
             const AnimatorStateInfo info = InfoOf(li, layer.state, layer.time);
-            for (auto* b : BehavioursOf(layer, layer.state))
+            const auto behaviours = BehavioursOf(layer, layer.state);
+            for (std::size_t i = 0; i < behaviours.size() && self; ++i) {
+                StateMachineBehaviour* b = behaviours[i];
                 Contain("StateMachineBehaviour.OnStateUpdate", [&] { b->OnStateUpdate(*this, info, li); });
+            }
+            if (!self) return;
         }
         if (_rebindRequested) break;
         if (const auto* transition = FindTransition(li, previous, layer.time)) {
             ConsumeTriggers(*transition);
             const int destination = definition.FindState(std::string_view(transition->destinationState));
             Exit(li);
+            if (!self) return;
             Enter(li, destination, transition->offset);
+            if (!self) return;
         }
         if (_rebindRequested) break;
         Sample(li);

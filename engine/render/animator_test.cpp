@@ -122,6 +122,43 @@ TEST_F(AnimatorTest, StateBehavioursSeeEnterUpdateAndExit) {
     EXPECT_EQ(animator.GetBehaviours<Recorder>().size(), 2u);
 }
 
+// Closes its whole object at once from one of its callbacks, as a behaviour ending a scene part may.
+class Closer : public StateMachineBehaviour {
+  public:
+    enum class When { Enter, Update, Exit };
+    explicit Closer(When at = When::Enter) : when(at) {}
+    When when;
+    void OnStateEnter(Animator& a, const AnimatorStateInfo&, int) override { Close(a, When::Enter); }
+    void OnStateUpdate(Animator& a, const AnimatorStateInfo&, int) override { Close(a, When::Update); }
+    void OnStateExit(Animator& a, const AnimatorStateInfo&, int) override { Close(a, When::Exit); }
+
+  private:
+    void Close(Animator& a, When now) {
+        if (now == when) Object::DestroyImmediate(a.gameObject());
+    }
+};
+
+TEST_F(AnimatorTest, ABehaviourDestroyingItsAnimatorAtOnceEndsTheEvaluation) {
+    for (const Closer::When when : {Closer::When::Enter, Closer::When::Update, Closer::When::Exit}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        auto machine = std::make_shared<AnimatorController>();
+        machine->AddParameter("Go", AnimatorControllerParameterType::Bool);
+        auto& open = machine->baseLayer().AddState("Open");
+        // Two copies: the second must not be reached through a freed animator.
+        open.AddStateMachineBehaviour(Closer{when});
+        open.AddStateMachineBehaviour(Closer{when});
+        open.AddTransition("Shut").AddCondition(AnimatorConditionMode::If, 0, "Go");
+        machine->baseLayer().AddState("Shut");
+        Animator& door = GameObject::Create("door").AddComponent<Animator>();
+        door.SetRuntimeAnimatorController(machine);
+        Ref<GameObject> alive(door.gameObject());
+        runtime.RunFrames(2);
+        if (alive) door.SetBool("Go", true);
+        runtime.RunFrames(2);
+        EXPECT_FALSE(alive.IsAlive());
+    }
+}
+
 TEST_F(AnimatorTest, EveryAnimatorHasItsOwnBehaviourCopies) {
     Animator& other = GameObject::Create("other").AddComponent<Animator>();
     other.SetRuntimeAnimatorController(controller);
