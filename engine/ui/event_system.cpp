@@ -77,9 +77,11 @@ void EventSystem::SetSelectedGameObject(GameObject* selected) {
     if (_selected.Get() == selected) return;
     _selecting = true;
     BaseEventData data;
+    // A deselect handler may destroy the newly selected object at once (ending an edit closes its form).
+    const Ref<GameObject> next(selected);
     if (GameObject* previous = _selected.Get())
         ExecuteEvents::Execute<IDeselectHandler>(*previous, [&](IDeselectHandler& h) { h.OnDeselect(data); });
-    _selected = selected;
+    _selected = next;
     if (GameObject* now = _selected.Get())
         ExecuteEvents::Execute<ISelectHandler>(*now, [&](ISelectHandler& h) { h.OnSelect(data); });
     _selecting = false;

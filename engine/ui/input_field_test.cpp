@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_test_fixture.h"
 
 namespace engine {
@@ -94,6 +95,21 @@ TEST_F(InputFieldTest, AnEndEditListenerMayCloseTheFormAtOnce) {
     EXPECT_TRUE(UiDriver::Click("ارسال"));
     EXPECT_FALSE(alive.IsAlive());
     EXPECT_EQ(events.back(), "endEdit:12");
+}
+
+TEST_F(InputFieldTest, ClosingTheFormOnEndEditMayTakeTheNextSelectionWithIt) {
+    GameObject& form = Box("Form", canvas, {1000, 1200});
+    field->transform().SetParent(&form.transform(), false);
+    Button& send = MakeButton("Send", form, "ارسال", {0, -400});
+    Ref<GameObject> alive(form);
+    field->onEndEdit.AddListener([alive](const std::string&) {
+        if (GameObject* o = alive.Get()) Object::DestroyImmediate(*o);
+    });
+    ASSERT_TRUE(UiDriver::Type("Canvas/Form/Phone", "12"));
+    ASSERT_EQ(EventSystem::current().currentSelectedGameObject(), &field->gameObject());
+    EventSystem::current().SetSelectedGameObject(&send.gameObject());
+    EXPECT_FALSE(alive.IsAlive());
+    EXPECT_EQ(EventSystem::current().currentSelectedGameObject(), nullptr);
 }
 
 TEST_F(InputFieldTest, ContentTypesFilterCharacters) {
