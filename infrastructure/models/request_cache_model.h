@@ -54,7 +54,7 @@ struct JsonCodec<lab::RequestMethod> {
         const auto& text = name->get_ref<const std::string&>();
         for (auto method :
              {HttpMethod::Get, HttpMethod::Post, HttpMethod::Put, HttpMethod::Delete, HttpMethod::Head}) {
-            if (json_detail::EqualsIgnoreAsciiCase(Name(method), text)) {
+            if (json_detail::EqualsIgnoreAsciiCase(ToString(method), text)) {
                 v.Method = method;
                 return;
             }
@@ -64,24 +64,7 @@ struct JsonCodec<lab::RequestMethod> {
 
     static void Write(const lab::RequestMethod& v, Json& out) {
         out = Json::object();
-        out["Method"] = std::string(Name(v.Method));
-    }
-
-  private:
-    static std::string_view Name(HttpMethod method) {
-        switch (method) {
-            case HttpMethod::Get:
-                return "GET";
-            case HttpMethod::Post:
-                return "POST";
-            case HttpMethod::Put:
-                return "PUT";
-            case HttpMethod::Delete:
-                return "DELETE";
-            case HttpMethod::Head:
-                return "HEAD";
-        }
-        return "GET";
+        out["Method"] = std::string(ToString(v.Method));
     }
 };
 
