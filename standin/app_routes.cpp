@@ -2,6 +2,7 @@
 
 #include "standin/config_routes.h"
 #include "standin/content_shelf.h"
+#include "standin/course_routes.h"
 #include "standin/infrastructure_routes.h"
 #include "standin/picture_routes.h"
 
@@ -12,6 +13,7 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterContentRoutes(server);
     RegisterConfigRoutes(server);
     RegisterPictureRoutes(server);
+    RegisterCourseRoutes(server);
 }
 
 }  // namespace standin
