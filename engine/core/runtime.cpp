@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/contain.h"
+#include "engine/core/delay.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
@@ -241,6 +242,7 @@ void Runtime::Step(float deltaSeconds) {
     Lifecycle::RunList(detail::DispatchList::Update);
     // 7
     Lifecycle::RunHooks(FrameStage::Async, t.deltaTime);
+    detail::CompleteDueDelays();
     Contain("dispatcher", [] { Dispatcher::Main().Pump(); });
     // 8
     Lifecycle::RunRoutinePass();

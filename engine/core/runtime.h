@@ -8,7 +8,7 @@
 //   4  Pointer hooks (collider pointer callbacks, interface events)
 //   5  Start of components not yet started (also those added during this step)
 //   6  Update
-//   7  Async hooks (network pumps), then Dispatcher::Main().Pump()
+//   7  Async hooks (network pumps), then the delays that are due, then Dispatcher::Main().Pump()
 //   8  routines and delayed calls that are due, by due time, then start order
 //   9  Tweens hooks
 //   10 Animators hooks

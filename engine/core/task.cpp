@@ -102,4 +102,28 @@ Task<void> WhenAllStates(std::vector<std::shared_ptr<TaskStateBase>> states) {
     if (canceled) throw TaskCanceledError();
 }
 
+namespace {
+
+Task<void> SignalWhenDone(std::shared_ptr<TaskStateBase> state, TaskCompletionSource<std::size_t> first,
+                          std::size_t index) {
+    co_await CompletionAwaiter(state);
+    first.SetResult(index);
+}
+
+}  // namespace
+
+Task<std::size_t> WhenAnyStates(std::vector<std::shared_ptr<TaskStateBase>> states) {
+    if (states.empty()) throw std::invalid_argument("WhenAny was given no task");
+    for (const auto& state : states)
+        if (!state) throw std::invalid_argument("WhenAny was given an empty Task");
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i]->IsCompleted()) co_return i;
+    TaskCompletionSource<std::size_t> first;
+    // Each watcher waits on its own task; the first to resume decides, the later ones find the
+    // outcome taken. A watcher lives exactly as long as its task runs.
+    for (std::size_t i = 0; i < states.size(); ++i) SignalWhenDone(states[i], first, i).Forget();
+    auto winner = first.Task();
+    co_return co_await winner;
+}
+
 }  // namespace engine::detail

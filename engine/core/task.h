@@ -1,4 +1,5 @@
-// Async work as eager C++20 coroutines: Task<T>, TaskCompletionSource<T>, WhenAll.
+// Async work as eager C++20 coroutines: Task<T>, TaskCompletionSource<T>, WhenAll, WhenAny, WeakSelf.
+// Delays and time-outs on the frame clock are in delay.h, cancellation in cancellation.h.
 //
 // Rules it keeps:
 // - Calling a coroutine that returns Task<T> runs its body at once, up to its first suspension.
@@ -21,6 +22,25 @@
 // the captures of a lambda that is itself the coroutine, die with the caller's full expression while
 // the body is still suspended.
 //
+// The rule for member coroutines: `this` is borrowed only up to the first co_await. The object may be
+// destroyed while the coroutine waits (a component with its scene, a service dropped by its owner),
+// and a task always resumes, so after every co_await touch the object only through a weak handle taken
+// before the first suspension, and end when it reads empty. The one way to hold it is WeakSelf:
+//
+//     Task<void> Screen::Refresh() {
+//         auto self = engine::WeakSelf(this);
+//         auto reply = co_await _client->Get(url);
+//         auto me = self.Lock();
+//         if (!me) co_return;
+//         me->Show(reply);
+//     }
+//
+// Lock() gives a plain pointer for a layer object (a component: its Ref reads empty once it is being
+// destroyed) and a shared_ptr for a type owned through shared_ptr (a service), which keeps it alive
+// while the resumed step runs. Never hold a strong shared_ptr across a co_await just to keep `this`
+// alive: the work would outlive whoever dropped the object. What the body needs after a co_await and
+// that is not the object's own state, copy into the frame.
+//
 // GCC 12 destroys the members of a braced aggregate temporary twice when it appears inside a
 // co_await expression (`co_await client.Send({method, url, {}, body})`): a string or std::function
 // member is freed twice. Build such a value in a named local and move it in, or give the type a
@@ -36,6 +56,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/ref.h"
 
 namespace engine {
 
@@ -260,6 +282,7 @@ class TaskBase {
 };
 
 Task<void> WhenAllStates(std::vector<std::shared_ptr<TaskStateBase>> states);
+Task<std::size_t> WhenAnyStates(std::vector<std::shared_ptr<TaskStateBase>> states);
 
 }  // namespace detail
 
@@ -409,6 +432,55 @@ requires(!std::is_void_v<T>) Task<std::vector<T>> WhenAll(std::vector<Task<T>> t
     results.reserve(tasks.size());
     for (const auto& task : tasks) results.push_back(task.Result());
     co_return results;
+}
+
+// Completes as soon as one task has completed in any way (succeeded, faulted or canceled) and yields
+// the position of that task; when several have already completed, the first in argument order. It
+// takes no outcome: read the winner's Result() to get its value or its fault. The other tasks keep
+// running, since a task belongs to nobody; to stop them, pass them a CancellationToken and cancel its
+// source once WhenAny returns. No tasks, or an empty handle among them, fault it with invalid_argument.
+template <class... Ts>
+Task<std::size_t> WhenAny(const Task<Ts>&... tasks) {
+    return detail::WhenAnyStates({detail::TaskAccess::State(tasks)...});
+}
+
+template <class T>
+Task<std::size_t> WhenAny(const std::vector<Task<T>>& tasks) {
+    std::vector<std::shared_ptr<detail::TaskStateBase>> states;
+    states.reserve(tasks.size());
+    for (const auto& task : tasks) states.push_back(detail::TaskAccess::State(task));
+    return detail::WhenAnyStates(std::move(states));
+}
+
+// The weak handle a member coroutine keeps to its own object (see the rule at the top).
+template <class T>
+class WeakSelfHandle {
+    static constexpr bool kShared = requires(T * p) { p->shared_from_this(); };
+
+  public:
+    // A shared-owned object must already be owned by a shared_ptr (std::bad_weak_ptr otherwise).
+    explicit WeakSelfHandle(T* self) {
+        if constexpr (kShared)
+            _weak = std::static_pointer_cast<T>(self->shared_from_this());
+        else
+            _weak = Ref<T>(self);
+    }
+    // Empty once the object is gone (or, for a layer object, being destroyed).
+    auto Lock() const {
+        if constexpr (kShared)
+            return _weak.lock();
+        else
+            return _weak.Get();
+    }
+
+  private:
+    std::conditional_t<kShared, std::weak_ptr<T>, Ref<T>> _weak;
+};
+
+template <class T>
+WeakSelfHandle<T> WeakSelf(T* self) {
+    if (!self) throw std::invalid_argument("WeakSelf needs the object itself");
+    return WeakSelfHandle<T>(self);
 }
 
 }  // namespace engine

@@ -431,6 +431,77 @@ TEST(WhenAll, VariadicOverMixedTypes) {
     EXPECT_TRUE(WhenAll(Task<int>()).IsFaulted());
 }
 
+// WhenAny yields the first task to complete in any way; the others run on, untouched.
+TEST(WhenAny, FirstToCompleteWinsWhateverItsOutcome) {
+    struct Case {
+        const char* why;
+        std::size_t completes;
+        int outcome;  // 0 result, 1 fault, 2 canceled
+    };
+    const Case cases[] = {
+        {"a later task succeeds first", 2, 0},
+        {"a fault wins as soon as it comes", 1, 1},
+        {"a cancellation wins too", 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<TaskCompletionSource<int>> sources(3);
+        std::vector<Task<int>> tasks;
+        for (auto& source : sources) tasks.push_back(source.Task());
+        auto any = WhenAny(tasks);
+        Pump();
+        EXPECT_FALSE(any.IsCompleted());
+        if (c.outcome == 0) sources[c.completes].SetResult(7);
+        if (c.outcome == 1) sources[c.completes].SetException(std::runtime_error("lost"));
+        if (c.outcome == 2) sources[c.completes].SetCanceled();
+        Pump();
+        ASSERT_TRUE(any.IsCompleted());
+        EXPECT_FALSE(any.IsFaulted()) << "WhenAny takes no outcome: the winner's Result() does";
+        EXPECT_EQ(any.Result(), c.completes);
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+            if (i != c.completes) {
+                EXPECT_FALSE(tasks[i].IsCompleted()) << "the others keep running";
+            }
+        }
+        // Completing a loser later changes nothing.
+        sources[(c.completes + 1) % 3].SetResult(1);
+        Pump();
+        EXPECT_EQ(any.Result(), c.completes);
+    }
+}
+
+TEST(WhenAny, AnAlreadyCompletedTaskWinsAtOnceInArgumentOrder) {
+    TaskCompletionSource<std::string> pending;
+    auto any = WhenAny(pending.Task(), Immediate(1), Task<void>::CompletedTask());
+    ASSERT_TRUE(any.IsCompleted()) << "nothing to wait for";
+    EXPECT_EQ(any.Result(), 1u);
+    EXPECT_FALSE(Dispatcher::Main().HasPending());
+}
+
+TEST(WhenAny, NoTaskOrAnEmptyHandleIsAProgrammingError) {
+    EXPECT_TRUE(WhenAny(std::vector<Task<int>>{}).IsFaulted());
+    TaskCompletionSource<> pending;
+    EXPECT_TRUE(WhenAny(pending.Task(), Task<int>()).IsFaulted());
+}
+
+// The watchers WhenAny leaves on the losers end with them: nothing is leaked or resumed late.
+TEST(WhenAny, LosersThatEndLaterLeaveNothingBehind) {
+    TaskCompletionSource<> winner;
+    bool loserFinished = false;
+    TaskCompletionSource<> loserGate;
+    auto loser = HoldCountedWhileWaiting(loserGate.Task(), &loserFinished);
+    auto any = WhenAny(winner.Task(), loser);
+    winner.SetResult();
+    Pump();
+    EXPECT_EQ(any.Result(), 0u);
+    EXPECT_EQ(Counted::live, 1);
+    loserGate.SetResult();
+    Pump();
+    EXPECT_TRUE(loserFinished);
+    EXPECT_EQ(Counted::live, 0);
+    EXPECT_FALSE(Dispatcher::Main().HasPending());
+}
+
 TEST(Dispatcher, AnActionRunsAtTheNextPumpAfterTheCallerReturned) {
     std::vector<std::string> trace;
     auto caller = [&] {

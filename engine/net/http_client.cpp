@@ -64,7 +64,8 @@ std::optional<std::string> HttpClient::DefaultHeader(std::string_view name) cons
     return std::nullopt;
 }
 
-Task<std::optional<HttpResult>> HttpClient::Send(HttpRequestMessage request) const {
+Task<std::optional<HttpResult>> HttpClient::Send(HttpRequestMessage request,
+                                                 CancellationToken cancellation) const {
     using Result = std::optional<HttpResult>;
     std::string url = PercentEncodeUrl(request.url);
     if (!IsAbsoluteHttpUrl(url))
@@ -76,6 +77,11 @@ Task<std::optional<HttpResult>> HttpClient::Send(HttpRequestMessage request) con
         } catch (...) {
             return Task<Result>::FromException(std::current_exception());
         }
+    }
+    if (cancellation.IsCancellationRequested()) {
+        TaskCompletionSource<Result> canceled;
+        canceled.SetCanceled();
+        return canceled.Task();
     }
     if (!Network::IsReachable()) return Task<Result>::FromResult(std::nullopt);
 
@@ -99,7 +105,10 @@ Task<std::optional<HttpResult>> HttpClient::Send(HttpRequestMessage request) con
     transfer->SetHeaders(headers, suppressed);
 
     TaskCompletionSource<Result> completion;
-    transfer->OnDone([completion](detail::TransferDone& done) mutable {
+    // Held by the transfer's completion, so a transfer that ends on its own leaves nothing
+    // registered with a long-lived source.
+    auto registration = std::make_shared<CancellationRegistration>();
+    transfer->OnDone([completion, registration](detail::TransferDone& done) mutable {
         if (done.outcome != detail::TransferOutcome::Completed || done.status <= 0) {
             completion.SetResult(Result{});
             return;
@@ -112,7 +121,14 @@ Task<std::optional<HttpResult>> HttpClient::Send(HttpRequestMessage request) con
         result.body = std::move(done.body);
         completion.SetResult(Result{std::move(result)});
     });
-    detail::TransferPump::Get().Start(std::move(transfer));
+    const std::uint64_t id = detail::TransferPump::Get().Start(std::move(transfer));
+    *registration = cancellation.Register([completion, id]() mutable {
+        // Dropping the transfer drops its completion, and with it this registration: keep our own
+        // copy of the source.
+        auto canceled = completion;
+        if (detail::TransferPump::Exists()) detail::TransferPump::Get().Cancel(id);
+        canceled.SetCanceled();
+    });
     return completion.Task();
 }
 

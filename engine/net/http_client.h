@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/cancellation.h"
 #include "engine/core/task.h"
 
 namespace engine {
@@ -78,8 +79,11 @@ class HttpClient {
     std::optional<std::string> DefaultHeader(std::string_view name) const;
     const HttpHeaders& DefaultHeaders() const { return _defaultHeaders; }
 
-    // Starts the request now; the task completes from the frame loop.
-    Task<std::optional<HttpResult>> Send(HttpRequestMessage request) const;
+    // Starts the request now; the task completes from the frame loop. Canceling `cancellation` stops
+    // the transfer at once (nothing more is sent or received) and ends the task canceled; a token
+    // canceled beforehand sends nothing.
+    Task<std::optional<HttpResult>> Send(HttpRequestMessage request,
+                                         CancellationToken cancellation = {}) const;
 
     Task<std::optional<HttpResult>> Get(std::string url, HttpHeaders headers = {}) const;
     Task<std::optional<HttpResult>> Head(std::string url, HttpHeaders headers = {}) const;

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 
+#include "engine/core/delay.h"
 #include "engine/core/process_state.h"
 #include "engine/core/time.h"
 #include "engine/net/net_test_fixture.h"
+#include "engine/net/transfer_pump.h"
 #include "standin/silent_listener.h"
 
 namespace engine {
@@ -291,6 +293,44 @@ TEST_F(HttpClientTest, ResetDropsTransfersInFlightAsCanceled) {
     ASSERT_FALSE(task.IsCompleted());
     ResetProcessState();
     EXPECT_TRUE(task.IsCanceled()) << "nothing waits forever on a transfer that is gone";
+}
+
+// A caller's cancellation reaches the transfer: it stops at once, and the task ends canceled.
+TEST_F(HttpClientTest, CancellationStopsTheTransfer) {
+    standin::SilentListener silent;
+    CancellationSource cancel;
+    auto task = client.Send({HttpMethod::Get, silent.BaseUrl() + "/x", {}, std::nullopt}, cancel.Token());
+    Runtime::Get().RunFrames(2);
+    ASSERT_FALSE(task.IsCompleted());
+    ASSERT_EQ(detail::TransferPump::Get().RunningCount(), 1u);
+    cancel.Cancel();
+    EXPECT_TRUE(task.IsCanceled());
+    EXPECT_EQ(detail::TransferPump::Get().RunningCount(), 0u) << "the transfer is stopped, not left running";
+
+    auto unsent = client.Send({HttpMethod::Post, Url("/echo"), {}, "{}"}, cancel.Token());
+    EXPECT_TRUE(unsent.IsCanceled()) << "a token canceled beforehand sends nothing";
+    Runtime::Get().RunFrames(3);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, ATimeOutCancelsTheTransferItGaveUpOn) {
+    standin::SilentListener silent;
+    CancellationSource cancel;
+    auto reply = client.Send({HttpMethod::Get, silent.BaseUrl() + "/x", {}, std::nullopt}, cancel.Token());
+    auto task = WithTimeout(reply, 0.05, cancel);
+    ASSERT_TRUE(RunUntilDone(task));
+    EXPECT_THROW(task.Result(), TimeoutError);
+    EXPECT_TRUE(reply.IsCanceled());
+    EXPECT_EQ(detail::TransferPump::Get().RunningCount(), 0u);
+
+    // Answered in time: the reply comes through and nothing is canceled.
+    CancellationSource unused;
+    auto answered = WithTimeout(
+        client.Send({HttpMethod::Get, Url("/echo"), {}, std::nullopt}, unused.Token()), 10.0, unused);
+    ASSERT_TRUE(RunUntilDone(answered));
+    ASSERT_TRUE(answered.Result());
+    EXPECT_EQ(answered.Result()->status, 200);
+    EXPECT_FALSE(unused.IsCancellationRequested());
 }
 
 TEST_F(HttpClientTest, LoopbackBypassesAProxyFromTheEnvironment) {

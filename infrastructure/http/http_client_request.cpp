@@ -145,7 +145,8 @@ engine::Task<std::shared_ptr<HttpResponse>> HttpClientRequest::SendRequestAs(
     LogRequest(message);
 
     // Only the answer is used after this point: the handler may be gone by then.
-    std::optional<engine::HttpResult> result = co_await _httpClient.Send(std::move(message));
+    std::optional<engine::HttpResult> result =
+        co_await _httpClient.Send(std::move(message), request->Cancellation);
     if (!result) co_return nullptr;
     try {
         engine::Log::Info("Resualt : " + ResultText(*result));

@@ -203,6 +203,20 @@ TEST_F(HttpClientRequestTest, NoAnswerIsNullAfterTheTimeOut) {
     }
 }
 
+TEST_F(HttpClientRequestTest, ACanceledRequestStopsItsTransferAndEndsCanceled) {
+    server.Script("GET", "/echo", ScriptedReply::Hang());
+    auto request = std::make_shared<HttpRequest>(nullptr, "/echo", HttpMethod::Get);
+    engine::CancellationSource cancel;
+    request->Cancellation = cancel.Token();
+    auto task = handler->SendRequest<EchoResponse>(request);
+    engine::Runtime::Get().RunFrames(2);
+    ASSERT_FALSE(task.IsCompleted());
+    cancel.Cancel();
+    engine::Runtime::Get().RunFrames(1);
+    EXPECT_TRUE(task.IsCanceled());
+    EXPECT_THROW(task.Result(), engine::TaskCanceledError);
+}
+
 TEST_F(HttpClientRequestTest, RequestsThatCannotBeBuiltEndWithAnError) {
     struct Case {
         const char* why;

@@ -48,6 +48,9 @@ class HttpRequest {
     std::map<std::string, std::string> Headers;
     std::string Url;
     HttpMethod Method;
+    // Passed down to the transfer: canceling its source stops the request, and the send ends
+    // canceled (TaskCanceledError at the caller's co_await) instead of answering null.
+    engine::CancellationToken Cancellation;
 
     // POST and PUT carry a body; DELETE only when there is one; GET never.
     bool ShouldIncludeRequestBody(HttpMethod method) const;
