@@ -4,6 +4,7 @@
 #include "standin/content_shelf.h"
 #include "standin/course_routes.h"
 #include "standin/infrastructure_routes.h"
+#include "standin/leader_board_routes.h"
 #include "standin/picture_routes.h"
 
 namespace standin {
@@ -14,6 +15,7 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterConfigRoutes(server);
     RegisterPictureRoutes(server);
     RegisterCourseRoutes(server);
+    RegisterLeaderBoardRoutes(server);
 }
 
 }  // namespace standin

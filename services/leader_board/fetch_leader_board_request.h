@@ -32,7 +32,7 @@ struct User {
     int Diamonds = 0;
     std::string City;
     int passExperiment = 0;
-    std::shared_ptr<School> School;
+    std::shared_ptr<lab::School> School;
 
     static void Describe(engine::Fields<User>& f) {
         f.Field("rank", &User::Rank);
