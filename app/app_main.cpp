@@ -8,8 +8,8 @@
 
 #include "app/app_options.h"
 #include "app/placeholder_scenes.h"
+#include "app/register_app_types.h"
 #include "app/terminal_driver.h"
-#include "engine/ar/register_ar_types.h"
 #include "engine/content/content_catalog.h"
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
@@ -21,7 +21,6 @@
 #include "engine/serial/scene_document.h"
 #include "engine/serial/type_registry.h"
 #include "engine/storage/data_folder.h"
-#include "engine/ui/ui_types.h"
 #include "infrastructure/http/http_client_request_container.h"
 
 namespace lab {
@@ -42,14 +41,6 @@ std::string ActiveBaseUrl() {
     auto container = HttpClientRequestContainer::Load();
     const HttpClientRequestConfig* active = container ? container->GetActivateConfig() : nullptr;
     return active ? active->baseUrl : std::string();
-}
-
-void RegisterTypes() {
-    auto& registry = engine::TypeRegistry::Get();
-    engine::RegisterSerialTypes(registry);
-    engine::RegisterUiTypes(registry);
-    engine::RegisterArTypes(registry);
-    RegisterPlaceholderTypes(registry);
 }
 
 }  // namespace
@@ -97,7 +88,7 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
 
     engine::ContentCatalog::SetBaseUrlSource(ActiveBaseUrl);
 
-    RegisterTypes();
+    RegisterAppTypes(engine::TypeRegistry::Get());
     engine::SceneDocument::InstallSceneResolver();
     RegisterPlaceholderScenes(variant);
     engine::SceneManager::LoadScene(FirstSceneName(variant));

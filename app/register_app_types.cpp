@@ -1,0 +1,19 @@
+#include "app/register_app_types.h"
+
+#include "app/placeholder_scenes.h"
+#include "engine/register_engine_types.h"
+#include "experiment_framework/register_experiment_framework_types.h"
+#include "infrastructure/register_infrastructure_types.h"
+#include "services/register_services_types.h"
+
+namespace lab {
+
+void RegisterAppTypes(engine::TypeRegistry& registry) {
+    engine::RegisterEngineTypes(registry);
+    RegisterInfrastructureTypes(registry);
+    RegisterServicesTypes(registry);
+    framework::RegisterExperimentFrameworkTypes(registry);
+    RegisterPlaceholderTypes(registry);
+}
+
+}  // namespace lab
