@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -119,18 +121,25 @@ void ShutdownConnections(int localPort, std::optional<int> peerPort) {
 
 // cpp-httplib's own pool has a fixed number of threads and each holds a keep-alive connection for
 // seconds; a hundred clients at once would queue behind a handful of idle connections. This one
-// grows a thread whenever no idle thread is waiting, so every connection is served at once.
+// grows a thread whenever no idle thread is waiting, so every connection is served at once. A thread
+// beyond the first few that stays idle for a while ends, so a burst leaves no threads behind.
 class GrowingThreadPool : public httplib::TaskQueue {
   public:
+    static constexpr std::size_t kKept = 8;
+    static constexpr std::chrono::seconds kIdleEnd{10};
+
     ~GrowingThreadPool() override { shutdown(); }
 
     void enqueue(std::function<void()> fn) override {
         std::lock_guard lock(_mutex);
+        JoinEnded();
         _tasks.push_back(std::move(fn));
-        if (_idle < _tasks.size())
-            _threads.emplace_back([this] { Work(); });
-        else
+        if (_idle < _tasks.size()) {
+            const std::uint64_t id = ++_nextId;
+            _threads.emplace(id, std::thread([this, id] { Work(id); }));
+        } else {
             _wake.notify_one();
+        }
     }
 
     void shutdown() override {
@@ -140,19 +149,26 @@ class GrowingThreadPool : public httplib::TaskQueue {
             _stopped = true;
         }
         _wake.notify_all();
-        // No thread is added once stopped, so the list is stable here.
-        for (auto& thread : _threads)
+        // No thread is added or removed once stopped, so the list is stable here.
+        for (auto& [id, thread] : _threads)
             if (thread.joinable()) thread.join();
     }
 
   private:
-    void Work() {
+    void Work(std::uint64_t id) {
         std::unique_lock lock(_mutex);
         for (;;) {
             ++_idle;
-            _wake.wait(lock, [this] { return _stopped || !_tasks.empty(); });
+            const bool woken = _wake.wait_for(lock, kIdleEnd, [this] { return _stopped || !_tasks.empty(); });
             --_idle;
-            if (_tasks.empty()) return;
+            if (!woken && !_stopped && _threads.size() - _ended.size() > kKept) {
+                _ended.push_back(id);
+                return;
+            }
+            if (_tasks.empty()) {
+                if (!woken) continue;
+                return;
+            }
             auto task = std::move(_tasks.front());
             _tasks.pop_front();
             lock.unlock();
@@ -161,10 +177,23 @@ class GrowingThreadPool : public httplib::TaskQueue {
         }
     }
 
+    // Joins the threads that ended; called with the lock held, and each has let go of it.
+    void JoinEnded() {
+        for (std::uint64_t id : _ended) {
+            auto found = _threads.find(id);
+            if (found == _threads.end()) continue;
+            found->second.join();
+            _threads.erase(found);
+        }
+        _ended.clear();
+    }
+
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<std::function<void()>> _tasks;
-    std::vector<std::thread> _threads;
+    std::map<std::uint64_t, std::thread> _threads;
+    std::vector<std::uint64_t> _ended;
+    std::uint64_t _nextId = 0;
     std::size_t _idle = 0;
     bool _stopped = false;
 };
@@ -391,7 +420,7 @@ void StandInServer::ClearScripts() {
 
 std::vector<RecordedRequest> StandInServer::Requests() const {
     std::lock_guard lock(_mutex);
-    return _requests;
+    return {_requests.begin(), _requests.end()};
 }
 
 std::vector<RecordedRequest> StandInServer::RequestsTo(std::string_view path) const {
@@ -491,6 +520,7 @@ void StandInServer::Serve(const httplib::Request& request, httplib::Response& re
     {
         std::lock_guard lock(_mutex);
         _requests.push_back(record);
+        if (_options.recordWindow > 0 && _requests.size() > _options.recordWindow) _requests.pop_front();
     }
 
     auto script = TakeScript(request.method, RawPath(request.target));

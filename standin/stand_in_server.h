@@ -3,7 +3,8 @@
 //
 // Rules it keeps:
 // - Every request is recorded (method, target with query, headers, body) before anything else
-//   happens to it, so a test can read what was sent even when the reply is scripted away.
+//   happens to it, so a test can read what was sent even when the reply is scripted away. A server
+//   given a record window keeps only that many, the newest.
 // - A scripted reply for a route wins over the route: it is given as scripted, with no bearer
 //   check. A script with only a delay delays, then the route answers as usual.
 // - Routes are protected unless registered as public: they need "Authorization: Bearer <token>"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -173,6 +175,9 @@ class StandInServer {
         // Registers every app route (RegisterAppRoutes); off for a bare server that only
         // answers what a test scripts or registers.
         bool appRoutes = true;
+        // How many recorded requests are kept, the newest; 0 keeps them all (a test reads them, a
+        // long-running server must not grow without end).
+        std::size_t recordWindow = 0;
     };
 
     StandInServer();
@@ -205,7 +210,7 @@ class StandInServer {
     void Script(std::string method, std::string pattern, ScriptedReply reply);
     void ClearScripts();
 
-    // Recorded requests, oldest first.
+    // Recorded requests, oldest first (the newest Options::recordWindow when that is set).
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> RequestsTo(std::string_view path) const;
     std::optional<RecordedRequest> LastRequest() const;
@@ -256,7 +261,7 @@ class StandInServer {
     mutable std::mutex _mutex;  // routes, scripts and records
     std::vector<Route> _routes;
     std::vector<ScriptEntry> _scripts;
-    std::vector<RecordedRequest> _requests;
+    std::deque<RecordedRequest> _requests;
 
     std::mutex _handlerMutex;  // one route handler at a time
 

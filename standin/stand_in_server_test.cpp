@@ -315,6 +315,20 @@ TEST_F(StandInServerTest, HundredClientsAtOnceAreAllServed) {
     EXPECT_EQ(ok, kClients * 3);
 }
 
+TEST(StandInServerLifetime, ARecordWindowKeepsOnlyTheNewestRequests) {
+    StandInServer::Options options;
+    options.recordWindow = 3;
+    StandInServer server(options);
+    server.Start();
+    httplib::Client client("127.0.0.1", server.port());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(client.Get("/health?n=" + std::to_string(i)));
+    std::vector<std::string> targets;
+    for (const RecordedRequest& request : server.Requests()) targets.push_back(request.target);
+    EXPECT_THAT(targets, ::testing::ElementsAre("/health?n=2", "/health?n=3", "/health?n=4"));
+    EXPECT_EQ(server.RequestCount(), 3u);
+    EXPECT_EQ(server.LastRequest()->target, "/health?n=4");
+}
+
 TEST(StandInServerLifetime, BindFailureAndRestartOnTheSamePort) {
     StandInServer first;
     first.Start();

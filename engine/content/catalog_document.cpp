@@ -104,18 +104,22 @@ const CatalogBundle* CatalogDocument::FindBundle(std::string_view name) const {
 }
 
 std::vector<const CatalogBundle*> CatalogDocument::BundlesFor(std::string_view key) const {
+    // Depth first, a key before its dependencies in their listed order, with a stack of our own: a
+    // catalogue from outside may chain its keys as deep as it likes.
     std::vector<const CatalogBundle*> bundles;
+    std::set<const CatalogBundle*> taken;
     std::set<std::string, std::less<>> visited;
-    std::function<void(std::string_view)> visit = [&](std::string_view k) {
-        if (!visited.emplace(k).second) return;
+    std::vector<std::string_view> pending{key};
+    while (!pending.empty()) {
+        const std::string_view k = pending.back();
+        pending.pop_back();
+        if (!visited.emplace(k).second) continue;
         const CatalogKey* entry = FindKey(k);
-        if (!entry) return;
+        if (!entry) continue;
         const CatalogBundle* bundle = FindBundle(entry->bundle);
-        if (bundle && std::find(bundles.begin(), bundles.end(), bundle) == bundles.end())
-            bundles.push_back(bundle);
-        for (const auto& dep : entry->deps) visit(dep);
-    };
-    visit(key);
+        if (bundle && taken.insert(bundle).second) bundles.push_back(bundle);
+        for (auto dep = entry->deps.rbegin(); dep != entry->deps.rend(); ++dep) pending.push_back(*dep);
+    }
     return bundles;
 }
 

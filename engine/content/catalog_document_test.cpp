@@ -99,5 +99,23 @@ TEST(CatalogDocumentTest, AFaultyCatalogueIsRefusedNamingTheMember) {
     }
 }
 
+// A catalogue from outside may chain keys far deeper than any walk may recurse, and list many of them.
+TEST(CatalogDocumentTest, ALongDependencyChainParsesAndResolvesInOrder) {
+    constexpr int kLength = 30000;
+    std::string keys = "{";
+    for (int i = 0; i < kLength; ++i) {
+        keys += "\"k" + std::to_string(i) + "\": {\"bundle\": \"" + (i % 2 ? "odd" : "even") + ".bundle\"";
+        if (i + 1 < kLength) keys += ", \"deps\": [\"k" + std::to_string(i + 1) + "\", \"k0\"]";
+        keys += "},";
+    }
+    keys += "\"last\": {\"bundle\": \"odd.bundle\"}}";
+    auto catalog = CatalogDocument::Parse(Catalog(keys, R"({"even.bundle": {"size": 1, "sha256": ")" + kSha +
+                                                            R"("}, "odd.bundle": {"size": 2, "sha256": ")" +
+                                                            kOtherSha + R"("}})"));
+    EXPECT_THAT(Names(catalog.BundlesFor("k0")), ElementsAre("even.bundle", "odd.bundle"));
+    EXPECT_THAT(Names(catalog.BundlesFor("k29997")), ElementsAre("odd.bundle", "even.bundle"));
+    EXPECT_THAT(Names(catalog.BundlesFor("last")), ElementsAre("odd.bundle"));
+}
+
 }  // namespace
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/serial/asset_database.h"
+#include "engine/storage/data_folder.h"
 
 namespace engine {
 
@@ -83,9 +84,7 @@ std::shared_ptr<ContentBundle> ContentBundle::LoadFromMemory(std::string bytes, 
                 Refuse(whyNot, "the bundle entry \"" + entry.path + "\" runs past the bundle's end");
                 return nullptr;
             }
-            const bool taken = std::any_of(bundle->_entries.begin(), bundle->_entries.end(),
-                                           [&](const ContentBundleEntry& e) { return e.path == entry.path; });
-            if (taken) {
+            if (!bundle->_index.emplace(entry.path, bundle->_entries.size()).second) {
                 Refuse(whyNot, "the bundle holds \"" + entry.path + "\" twice");
                 return nullptr;
             }
@@ -121,10 +120,10 @@ Json ContentBundle::SceneDocument(std::string_view sceneName) const {
 }
 
 std::optional<std::string_view> ContentBundle::EntryBytes(std::string_view path) const {
-    for (const auto& entry : _entries)
-        if (entry.path == path)
-            return std::string_view(_bytes).substr(_payloadStart + entry.offset, entry.size);
-    return std::nullopt;
+    auto found = _index.find(path);
+    if (found == _index.end()) return std::nullopt;
+    const ContentBundleEntry& entry = _entries[found->second];
+    return std::string_view(_bytes).substr(_payloadStart + entry.offset, entry.size);
 }
 
 bool ContentBundle::HasAssets() const {
@@ -138,8 +137,11 @@ bool ContentBundle::UnpackAssets(const std::filesystem::path& folder, std::strin
     for (const auto& entry : _entries) {
         if (IsScenePath(entry.path)) continue;
         const std::filesystem::path file = folder / entry.path;
-        std::filesystem::create_directories(file.parent_path(), ec);
+        // Unpacked under the data folder, so owner-only like everything else the app puts there.
+        DataFolder(file.parent_path()).EnsureExists();
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        std::filesystem::permissions(
+            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
         out.write(_bytes.data() + _payloadStart + entry.offset, static_cast<std::streamsize>(entry.size));
         out.close();
         if (!out) {

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +69,8 @@ class ContentBundle {
   private:
     std::string _name;
     std::vector<ContentBundleEntry> _entries;
+    // Entry position by path: a manifest from outside may list any number of entries.
+    std::map<std::string, std::size_t, std::less<>> _index;
     std::string _bytes;
     std::size_t _payloadStart = 0;
 };

@@ -109,6 +109,7 @@ struct CatalogState {
     std::function<std::string()> baseUrlSource;
     std::optional<std::filesystem::path> cacheFolder;
     std::function<void(WebRequest&)> hook;
+    ContentTransferLimits limits;
     std::function<std::string(const ResourceLocation&)> transform;
     std::map<std::string, std::shared_ptr<ResourceProvider>, std::less<>> providers;
     std::vector<std::shared_ptr<ResourceLocator>> locators;
@@ -170,13 +171,17 @@ std::filesystem::path CacheFolder() {
 }
 
 void EnsureCacheFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw ContentError("the content cache folder " + folder.string() +
-                           " cannot be made: " + error.message());
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    // Made owner-only level by level, the data folder above it narrowed too.
+    if (!DataFolder(folder).EnsureExists())
+        throw ContentError("the content cache folder " + folder.string() + " cannot be made");
+}
+
+// The limits every request the catalogue sends carries.
+void Bound(WebRequest& request, double timeoutSeconds, std::uint64_t maxBytes) {
+    const ContentTransferLimits& limits = State().limits;
+    request.SetTimeout(timeoutSeconds);
+    request.SetLowSpeedLimit(limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds);
+    request.SetMaxResponseBytes(maxBytes);
 }
 
 std::filesystem::path CachedPath(const std::string& sha256) {
@@ -236,6 +241,7 @@ Task<std::shared_ptr<const CatalogDocument>> FetchCatalog() {
     const std::string url = AddressOf(location);
 
     WebRequest request = WebRequest::Get(url);
+    Bound(request, State().limits.catalogTimeoutSeconds, JsonLimits::kMaxBytes);
     ApplyHook(request);
     co_await request.SendWebRequest();
     if (request.result() != WebRequestResult::Success)
@@ -390,6 +396,9 @@ Task<void> DownloadBundle(BundlePlan plan, std::shared_ptr<DownloadJob> job) {
     EnsureCacheFolder(folder);
     const auto part = folder / (plan.sha256 + "." + std::to_string(++State().nextPart) + ".part");
     job->request.emplace(WebRequest::GetToFile(AddressOf(plan.location), part, true));
+    // Anything past the listed size would be refused anyway; an empty bundle still has a bound.
+    Bound(*job->request, State().limits.bundleTimeoutSeconds,
+          std::max<std::uint64_t>(static_cast<std::uint64_t>(plan.size), 1));
     ApplyHook(*job->request);
     Task<void> sent = job->request->SendWebRequest();
     co_await sent;
@@ -676,6 +685,14 @@ void ContentCatalog::SetCacheFolder(std::filesystem::path folder) {
 
 std::filesystem::path ContentCatalog::cacheFolder() {
     return CacheFolder();
+}
+
+void ContentCatalog::SetTransferLimits(ContentTransferLimits limits) {
+    State().limits = limits;
+}
+
+ContentTransferLimits ContentCatalog::transferLimits() {
+    return State().limits;
 }
 
 void ContentCatalog::SetWebRequestOverride(std::function<void(WebRequest&)> hook) {

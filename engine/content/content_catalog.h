@@ -13,7 +13,8 @@
 //
 // Rules it keeps:
 // - Every operation returns a handle (content_operation.h) and completes on the main thread.
-// - The catalogue is fetched on first use and kept for the process; a fetch that fails is retried by
+// - The catalogue is fetched on first use and kept for the process; a fetch that fails (a time-out
+//   included, see ContentTransferLimits) fails the operations waiting for it and is made again by
 //   the next operation. Every request the catalogue sends (the catalogue and every bundle) passes the
 //   address transform and then the web-request hook just before it is sent; requests a custom
 //   provider sends itself do not.
@@ -53,6 +54,17 @@ class ContentError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Bounds on the catalogue's own transfers, so a silent or crawling content server ends an operation
+// instead of stalling every later one. A bundle transfer also stops once it passes the size the
+// catalogue lists for it, and the catalogue once it passes the size any JSON body may have.
+struct ContentTransferLimits {
+    double catalogTimeoutSeconds = 30;
+    double bundleTimeoutSeconds = 600;
+    // Slower than this for that long ends a transfer, however long its time-out.
+    long lowSpeedBytesPerSecond = 512;
+    long lowSpeedSeconds = 20;
+};
+
 struct SceneInstance {
     std::string name;
 };
@@ -68,6 +80,9 @@ class ContentCatalog {
     // Default: "<DataFolder::Default()>/content-cache".
     static void SetCacheFolder(std::filesystem::path folder);
     static std::filesystem::path cacheFolder();
+
+    static void SetTransferLimits(ContentTransferLimits limits);
+    static ContentTransferLimits transferLimits();
 
     // Called just before every request the catalogue sends (the app adds its bearer header here).
     static void SetWebRequestOverride(std::function<void(WebRequest&)> hook);

@@ -15,6 +15,7 @@
 #include "engine/testing/test_support.h"
 #include "standin/content_pack.h"
 #include "standin/content_shelf.h"
+#include "standin/silent_listener.h"
 #include "standin/stand_in_server.h"
 
 namespace engine {
@@ -351,6 +352,54 @@ TEST_F(ContentTest, AnUnreachableCatalogueFailsAndIsFetchedAgainLater) {
     auto online = ContentCatalog::GetDownloadSize("Kidney");
     ASSERT_TRUE(Finish(online));
     EXPECT_EQ(online.Status(), ContentOperationStatus::Succeeded) << online.ErrorText();
+}
+
+// A content server that never answers, or crawls: the operation ends at its limit, and the next one
+// asks again instead of waiting on what the first was given.
+TEST_F(ContentTest, ASilentOrCrawlingContentServerEndsTheOperationAndTheNextAsksAgain) {
+    PublishLab();
+    ContentTransferLimits limits;
+    limits.catalogTimeoutSeconds = 0.5;
+    limits.bundleTimeoutSeconds = 30;
+    limits.lowSpeedBytesPerSecond = 4096;
+    limits.lowSpeedSeconds = 1;
+    ContentCatalog::SetTransferLimits(limits);
+
+    standin::SilentListener silent;
+    ContentCatalog::SetBaseUrl(silent.BaseUrl());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        auto size = ContentCatalog::GetDownloadSize("Kidney");
+        ASSERT_TRUE(Finish(size, 10));
+        EXPECT_EQ(size.Status(), ContentOperationStatus::Failed);
+        EXPECT_THAT(size.ErrorText(), HasSubstr("the content catalogue could not be fetched"));
+        EXPECT_EQ(silent.AcceptedCount(), static_cast<std::size_t>(attempt)) << "each operation asks again";
+    }
+
+    ContentCatalog::SetBaseUrl(server.BaseUrl());
+    shelf.SetPacing({256, 250ms});  // about 1 KB/s, below the limit
+    auto crawling = ContentCatalog::DownloadDependencies("Kidney");
+    ASSERT_TRUE(Finish(crawling, 20));
+    EXPECT_EQ(crawling.Status(), ContentOperationStatus::Failed);
+    EXPECT_THAT(crawling.ErrorText(), HasSubstr("could not be downloaded"));
+    EXPECT_THAT(CacheFiles(), IsEmpty());
+
+    shelf.SetPacing({});
+    auto download = ContentCatalog::DownloadDependencies("Kidney");
+    ASSERT_TRUE(Finish(download));
+    EXPECT_EQ(download.Status(), ContentOperationStatus::Succeeded) << download.ErrorText();
+}
+
+TEST_F(ContentTest, ABundleLongerThanItsListedSizeIsStoppedAtThatSize) {
+    auto published = PublishLab();
+    // The server now hands out far more than the catalogue lists, announced or not.
+    shelf.PutBundle("kidney.bundle", *shelf.BundleBytes("kidney.bundle") + std::string(8u << 20, '\0'));
+    auto download = ContentCatalog::DownloadDependencies("Kidney");
+    ASSERT_TRUE(Finish(download));
+    EXPECT_EQ(download.Status(), ContentOperationStatus::Failed);
+    EXPECT_THAT(download.ErrorText(),
+                HasSubstr("longer than the " + std::to_string(published.size) + " bytes expected"));
+    EXPECT_THAT(CacheFiles(), IsEmpty());
 }
 
 TEST_F(ContentTest, WithoutABaseUrlNothingIsSent) {

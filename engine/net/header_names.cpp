@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -26,3 +27,31 @@ void CheckHeader(std::string_view name, std::string_view value) {
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+bool IsHarmlessHeader(std::string_view name) {
+    static constexpr std::string_view kHarmless[] = {"Accept-Ranges",
+                                                     "Age",
+                                                     "Cache-Control",
+                                                     "Connection",
+                                                     "Content-Encoding",
+                                                     "Content-Language",
+                                                     "Content-Length",
+                                                     "Content-Type",
+                                                     "Date",
+                                                     "ETag",
+                                                     "Expires",
+                                                     "Keep-Alive",
+                                                     "Last-Modified",
+                                                     "Pragma",
+                                                     "Retry-After",
+                                                     "Server",
+                                                     "Transfer-Encoding",
+                                                     "Vary",
+                                                     "X-Content-Type-Options"};
+    return std::any_of(std::begin(kHarmless), std::end(kHarmless),
+                       [&](std::string_view harmless) { return detail::SameHeaderName(harmless, name); });
+}
+
+}  // namespace engine

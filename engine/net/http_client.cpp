@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/net/header_names.h"
 #include "engine/net/network.h"
 #include "engine/net/transfer_pump.h"
@@ -27,6 +28,19 @@ std::string_view ToString(HttpMethod method) {
     }
     return "GET";
 }
+
+namespace {
+
+void LogUnfollowedRedirect(HttpMethod method, const detail::TransferDone& done) {
+    std::string location = "nowhere";
+    for (const auto& [name, value] : done.headers)
+        if (detail::SameHeaderName(name, "Location")) location = UrlForLog(value);
+    Log::Warning("HttpClient: the " + std::string(ToString(method)) + " answer " +
+                 std::to_string(done.status) + " redirects to " + location +
+                 "; a request of this method is not sent on");
+}
+
+}  // namespace
 
 std::optional<std::string> HttpResult::Header(std::string_view name) const {
     for (const auto& [key, value] : headers)
@@ -108,19 +122,22 @@ Task<std::optional<HttpResult>> HttpClient::Send(HttpRequestMessage request,
     // Held by the transfer's completion, so a transfer that ends on its own leaves nothing
     // registered with a long-lived source.
     auto registration = std::make_shared<CancellationRegistration>();
-    transfer->OnDone([completion, registration](detail::TransferDone& done) mutable {
-        if (done.outcome != detail::TransferOutcome::Completed || done.status <= 0) {
-            completion.SetResult(Result{});
-            return;
-        }
-        HttpResult result;
-        result.status = done.status;
-        result.reasonPhrase = std::move(done.reasonPhrase);
-        result.version = std::move(done.version);
-        result.headers = std::move(done.headers);
-        result.body = std::move(done.body);
-        completion.SetResult(Result{std::move(result)});
-    });
+    const bool follows = request.method == HttpMethod::Get || request.method == HttpMethod::Head;
+    transfer->OnDone(
+        [completion, registration, follows, method = request.method](detail::TransferDone& done) mutable {
+            if (done.outcome != detail::TransferOutcome::Completed || done.status <= 0) {
+                completion.SetResult(Result{});
+                return;
+            }
+            if (!follows && done.status >= 300 && done.status <= 399) LogUnfollowedRedirect(method, done);
+            HttpResult result;
+            result.status = done.status;
+            result.reasonPhrase = std::move(done.reasonPhrase);
+            result.version = std::move(done.version);
+            result.headers = std::move(done.headers);
+            result.body = std::move(done.body);
+            completion.SetResult(Result{std::move(result)});
+        });
     const std::uint64_t id = detail::TransferPump::Get().Start(std::move(transfer));
     *registration = cancellation.Register([completion, id]() mutable {
         // Dropping the transfer drops its completion, and with it this registration: keep our own

@@ -13,8 +13,10 @@
 // - The default headers are copied when a request is built, so changing them later never
 //   changes a request in flight. Header names compare without regard to case; a name or value
 //   with a line break is refused (std::invalid_argument), so no outside text can add headers.
-// - TLS peer and host verification are always on; there is no switch. Redirects are followed
-//   within http and https, at most 10, and curl drops "Authorization" when one leaves the host.
+// - TLS peer and host verification are always on; there is no switch. A GET or HEAD follows
+//   redirects within http and https, at most 10, and curl drops "Authorization" when one leaves
+//   the host. Any other method follows none: its result is the redirect itself, logged as a
+//   warning, so a body never travels on to another origin.
 // - Main thread only.
 #pragma once
 

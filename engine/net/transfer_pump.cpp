@@ -121,6 +121,9 @@ void Transfer::Configure(const std::string& url, std::chrono::milliseconds timeo
 
 void Transfer::SetMethod(const std::string& method) {
     CURL* easy = _easy.get();
+    // Only a GET or a HEAD follows a redirect: a 307 or 308 would send anything else, body and all
+    // (a phone number and a one-time code), on to wherever the answer points.
+    if (method != "GET" && method != "HEAD") curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     if (method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
@@ -164,6 +167,15 @@ void Transfer::SetBodyFile(std::string path) {
     _bodyPath = std::move(path);
 }
 
+void Transfer::SetLowSpeedLimit(long bytesPerSecond, long seconds) {
+    curl_easy_setopt(_easy.get(), CURLOPT_LOW_SPEED_LIMIT, bytesPerSecond);
+    curl_easy_setopt(_easy.get(), CURLOPT_LOW_SPEED_TIME, seconds);
+}
+
+void Transfer::SetMaxBodyBytes(std::uint64_t bytes) {
+    _maxBody = bytes;
+}
+
 std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
     std::string_view line(data, size * count);
@@ -200,6 +212,10 @@ std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, vo
     auto& transfer = *static_cast<Transfer*>(self);
     std::size_t bytes = size * count;
     transfer._received += bytes;
+    if (transfer._maxBody > 0 && transfer._received > transfer._maxBody) {
+        transfer._tooLong = true;
+        return 0;  // curl ends the transfer with a write error
+    }
     if (!transfer._bodyPath.empty()) {
         long status = 0;
         curl_easy_getinfo(transfer._easy.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -220,6 +236,10 @@ int Transfer::OnProgress(void* self, long long total, long long, long long, long
     auto& transfer = *static_cast<Transfer*>(self);
     // Only the announced size: the body callback counts what actually arrived.
     if (total > 0) transfer._expected = static_cast<std::uint64_t>(total);
+    if (transfer._maxBody > 0 && transfer._expected > transfer._maxBody) {
+        transfer._tooLong = true;
+        return 1;  // curl ends the transfer as aborted
+    }
     return 0;
 }
 
@@ -244,6 +264,11 @@ void Transfer::Finish(int curlCode) {
         return;
     }
     _file.reset();
+    if (_tooLong) {
+        _done.outcome = TransferOutcome::TransportFailed;
+        _done.errorText = "the answer is longer than the " + std::to_string(_maxBody) + " bytes expected";
+        return;
+    }
     if (code == CURLE_WRITE_ERROR && _fileFailed) {
         _done.outcome = TransferOutcome::WriteFailed;
         _done.errorText = "Failed writing received data to disk: " + _bodyPath;

@@ -7,8 +7,8 @@
 //   completion runs after curl returned, from Pump(); a completion that completes a task has its
 //   continuations posted to the dispatcher, never run inside curl.
 // - Every transfer keeps TLS peer and host verification on, speaks http and https only (a
-//   redirect to another scheme fails), follows at most 10 redirects, and never goes through a
-//   proxy for loopback.
+//   redirect to another scheme fails), and never goes through a proxy for loopback. A GET or HEAD
+//   follows at most 10 redirects; any other method follows none, its answer is the redirect.
 // - The process-state reset drops every transfer without completing it (its task ends canceled)
 //   and the multi handle with them.
 #pragma once
@@ -64,6 +64,10 @@ class Transfer {
     // The body goes to this file instead of memory once the status is below 400. The file is
     // created on the first byte (or at the end for an empty body).
     void SetBodyFile(std::string path);
+    // Ends the transfer once it has moved fewer than `bytesPerSecond` for `seconds` in a row.
+    void SetLowSpeedLimit(long bytesPerSecond, long seconds);
+    // Ends the transfer (TransportFailed) once the body announces or passes `bytes`.
+    void SetMaxBodyBytes(std::uint64_t bytes);
 
     void OnDone(Completion completion) { _completion = std::move(completion); }
 
@@ -99,6 +103,8 @@ class Transfer {
     std::string _bodyPath;
     std::unique_ptr<std::FILE, CloseFile> _file;
     bool _fileFailed = false;
+    std::uint64_t _maxBody = 0;  // 0: no bound
+    bool _tooLong = false;
     std::string _errorBuffer;
     TransferDone _done;
     std::uint64_t _received = 0;

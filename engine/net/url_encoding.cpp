@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace engine {
@@ -99,6 +100,17 @@ std::string PercentDecode(std::string_view text) {
         out.push_back(text[i]);
     }
     return out;
+}
+
+std::string UrlForLog(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return std::string(url);
+    const std::size_t authorityStart = schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(url.find('/', authorityStart), url.size());
+    const auto at = url.substr(0, authorityEnd).rfind('@');
+    if (at == std::string_view::npos || at < authorityStart) return std::string(url);
+    return std::string(url.substr(0, authorityStart)) + std::string(url.substr(at + 1));
 }
 
 }  // namespace engine

@@ -26,4 +26,8 @@ bool IsAbsoluteHttpUrl(std::string_view url);
 // %XX escapes back to bytes; a malformed escape is kept as written. "+" stays "+".
 std::string PercentDecode(std::string_view text);
 
+// The URL as the log may show it: no query, no fragment and no user name or password, since any of
+// them can carry a code or a key. "https://u:p@host/a/b?code=1#x" -> "https://host/a/b".
+std::string UrlForLog(std::string_view url);
+
 }  // namespace engine

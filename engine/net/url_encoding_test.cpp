@@ -111,5 +111,18 @@ TEST(HttpStatus, NamesForLogsElseTheNumber) {
     for (const auto& c : cases) EXPECT_EQ(HttpStatusName(c.status), c.name) << c.status;
 }
 
+TEST(UrlForLog, DropsWhatCanCarryACodeOrAKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://api.example/users/verify?code=48213", "https://api.example/users/verify"},
+        {"https://u:p@host:8443/a/b?x=1#frag", "https://host:8443/a/b"},
+        {"http://127.0.0.1:9/path#only-fragment", "http://127.0.0.1:9/path"},
+        {"http://host/a@b/c?k=v", "http://host/a@b/c"},
+        {"http://key@host?q", "http://host"},
+        {"/relative/path?token=t", "/relative/path"},
+        {"https://plain.example/", "https://plain.example/"},
+    };
+    for (const auto& [url, shown] : cases) EXPECT_EQ(UrlForLog(url), shown) << url;
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/net/web_request.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -30,6 +31,9 @@ struct WebRequest::State {
     std::string method;
     std::string url;
     double timeoutSeconds = 0;
+    long lowSpeedBytesPerSecond = 0;
+    long lowSpeedSeconds = 0;
+    std::uint64_t maxResponseBytes = 0;
     HttpHeaders headers;
     std::filesystem::path file;
     bool toFile = false;
@@ -120,6 +124,15 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
     _state->headers.emplace_back(std::move(name), std::move(value));
 }
 
+void WebRequest::SetLowSpeedLimit(long bytesPerSecond, long seconds) {
+    _state->lowSpeedBytesPerSecond = std::max(bytesPerSecond, 0L);
+    _state->lowSpeedSeconds = std::max(seconds, 0L);
+}
+
+void WebRequest::SetMaxResponseBytes(std::uint64_t bytes) {
+    _state->maxResponseBytes = bytes;
+}
+
 std::optional<std::string> WebRequest::GetRequestHeader(std::string_view name) const {
     for (const auto& [key, value] : _state->headers)
         if (detail::SameHeaderName(key, name)) return value;
@@ -146,6 +159,9 @@ Task<void> WebRequest::SendWebRequest() {
     transfer->SetMethod(_state->method);
     transfer->SetHeaders(_state->headers);
     if (_state->toFile) transfer->SetBodyFile(_state->file.string());
+    if (_state->lowSpeedBytesPerSecond > 0 && _state->lowSpeedSeconds > 0)
+        transfer->SetLowSpeedLimit(_state->lowSpeedBytesPerSecond, _state->lowSpeedSeconds);
+    if (_state->maxResponseBytes > 0) transfer->SetMaxBodyBytes(_state->maxResponseBytes);
 
     std::weak_ptr<State> weak = _state;
     transfer->OnDone([weak](detail::TransferDone& done) {

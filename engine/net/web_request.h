@@ -46,6 +46,12 @@ class WebRequest {
     // Seconds for the whole exchange; 0 means none.
     double timeout() const;
     void SetTimeout(double seconds);
+    // Ends the request (ConnectionError) once it has moved fewer than `bytesPerSecond` for `seconds`
+    // in a row; 0 turns the limit off.
+    void SetLowSpeedLimit(long bytesPerSecond, long seconds);
+    // Ends the request (ConnectionError) as soon as the answer announces or passes `bytes` of body,
+    // instead of reading what it was never going to use; 0 means no bound.
+    void SetMaxResponseBytes(std::uint64_t bytes);
     // Replaces a header of the same name (any case). Line breaks are refused.
     void SetRequestHeader(std::string name, std::string value);
     std::optional<std::string> GetRequestHeader(std::string_view name) const;

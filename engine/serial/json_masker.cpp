@@ -1,26 +1,42 @@
 #include "engine/serial/json_masker.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
 constexpr const char* kMask = "***";
+
+std::vector<std::string> Normalised(std::vector<std::string> names) {
+    for (std::string& name : names) name = JsonMasker::NormalName(name);
+    return names;
 }
+}  // namespace
 
 const std::vector<std::string>& JsonMasker::DefaultNames() {
-    static const std::vector<std::string> names = {"otp",         "otpCode",      "code",  "password",
-                                                   "accessToken", "refreshToken", "token", "tokens"};
+    static const std::vector<std::string> names = {
+        "otp",    "otpCode",       "code",   "password", "accessToken",  "refreshToken", "token",
+        "tokens", "authorization", "apiKey", "secret",   "clientSecret", "idToken"};
     return names;
 }
 
-JsonMasker::JsonMasker() : _names(DefaultNames()) {}
+JsonMasker::JsonMasker() : _names(Normalised(DefaultNames())) {}
 
-JsonMasker::JsonMasker(std::vector<std::string> names) : _names(std::move(names)) {}
+JsonMasker::JsonMasker(std::vector<std::string> names) : _names(Normalised(std::move(names))) {}
+
+std::string JsonMasker::NormalName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == '_' || c == '-') continue;
+        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
 
 bool JsonMasker::IsSensitive(std::string_view name) const {
-    for (const std::string& sensitive : _names) {
-        if (json_detail::EqualsIgnoreAsciiCase(sensitive, name)) return true;
-    }
-    return false;
+    const std::string normal = NormalName(name);
+    return std::find(_names.begin(), _names.end(), normal) != _names.end();
 }
 
 Json JsonMasker::Mask(const Json& body) const {
@@ -43,9 +59,24 @@ Json JsonMasker::MaskAt(const Json& value, int depth) const {
 }
 
 std::optional<std::string> JsonMasker::MaskText(std::string_view body) const {
-    Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return JsonModel::Dump(Mask(parsed));
+    try {
+        return JsonModel::Dump(Mask(JsonModel::ParseText(body)));
+    } catch (const JsonParseError&) {
+        return std::nullopt;
+    }
+}
+
+std::string JsonMasker::ForLog(std::string_view body) const {
+    if (body.empty()) return {};
+    const std::string size = "<" + std::to_string(body.size()) + " bytes>";
+    std::optional<std::string> masked = MaskText(body);
+    if (!masked) return size;
+    if (masked->size() <= kMaxLoggedBytes) return *std::move(masked);
+    // Cut on a character boundary, so the line stays valid UTF-8.
+    std::size_t cut = kMaxLoggedBytes;
+    while (cut > 0 && (static_cast<unsigned char>((*masked)[cut]) & 0xC0) == 0x80) --cut;
+    masked->resize(cut);
+    return *masked + "... " + size;
 }
 
 }  // namespace engine

@@ -32,14 +32,24 @@ TEST(JsonMasker, TextBodiesAndCustomNames) {
     EXPECT_EQ(JsonMasker().MaskText("\"plain\""), "\"plain\"");
 }
 
-TEST(JsonMasker, CutsOffNestingDeeperThanTheLimit) {
-    const int depth = 100000;
-    std::string text(depth, '[');
-    text += std::string(depth, ']');
-    auto masked = JsonMasker().MaskText(text);
-    ASSERT_TRUE(masked.has_value());
-    EXPECT_EQ(masked->size(), static_cast<std::size_t>(2 * JsonMasker::kMaxDepth + 5));
-    EXPECT_NE(masked->find("\"***\""), std::string::npos);
+TEST(JsonMasker, SecretNamesMatchInTheirCommonSpellings) {
+    EXPECT_EQ(JsonMasker().MaskText(R"({"access_token":"a","Refresh-Token":"r","OTP_CODE":"1","api_key":"k",)"
+                                    R"("client-secret":"s","Authorization":"Bearer b","code_hint":"kept"})"),
+              R"({"access_token":"***","Refresh-Token":"***","OTP_CODE":"***","api_key":"***",)"
+              R"("client-secret":"***","Authorization":"***","code_hint":"kept"})");
+}
+
+TEST(JsonMasker, TextPastTheLimitsIsNotMasked) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(JsonMasker().MaskText(deep), std::nullopt);
+    EXPECT_EQ(JsonMasker().MaskText("{\"token\":\"" + std::string(JsonLimits::kMaxBytes, 't') + "\"}"),
+              std::nullopt);
+
+    // A tree built in code is cut at the limit instead.
+    Json built = 1;
+    for (int i = 0; i < 1000; ++i) built = Json::array({std::move(built)});
+    const std::string masked = JsonMasker().Mask(built).dump();
+    EXPECT_EQ(masked.size(), static_cast<std::size_t>(2 * JsonMasker::kMaxDepth + 5));
 }
 
 }  // namespace

@@ -36,12 +36,6 @@ char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string Quote(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, kShown)) + "...\"";
-}
-
 template <class N>
 bool ParseWhole(std::string_view text, N& number) {
     if (text.empty()) return false;
@@ -62,13 +56,11 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
 
 const Json* FindMember(const Json& object, std::string_view name) {
     if (!object.is_object()) return nullptr;
-    const Json* caseless = nullptr;
+    if (auto exact = object.find(name); exact != object.end()) return &exact.value();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == name) return &it.value();
-        if (caseless == nullptr && EqualsIgnoreAsciiCase(key, name)) caseless = &it.value();
+        if (EqualsIgnoreAsciiCase(it.key(), name)) return &it.value();
     }
-    return caseless;
+    return nullptr;
 }
 
 std::string_view KindName(const Json& value) {
@@ -102,13 +94,13 @@ bool ReadBool(const Json& value) {
         const auto& text = value.get_ref<const std::string&>();
         if (EqualsIgnoreAsciiCase(text, "true")) return true;
         if (EqualsIgnoreAsciiCase(text, "false")) return false;
-        throw JsonParseError(Quote(text) + " is not a bool");
+        throw JsonParseError("text is not a bool");
     }
     ThrowMismatch("a bool", value);
 }
 
 std::int64_t ReadSigned(const Json& value, std::int64_t min, std::int64_t max) {
-    auto outOfRange = [&]() -> JsonParseError { return JsonParseError(value.dump() + " is out of range"); };
+    auto outOfRange = [] { return JsonParseError("the number is out of range"); };
     switch (value.type()) {
         case Json::value_t::number_integer: {
             auto n = value.get<std::int64_t>();
@@ -122,8 +114,7 @@ std::int64_t ReadSigned(const Json& value, std::int64_t min, std::int64_t max) {
         }
         case Json::value_t::number_float: {
             double d = value.get<double>();
-            if (!std::isfinite(d) || d != std::trunc(d))
-                throw JsonParseError(value.dump() + " is not an integer");
+            if (!std::isfinite(d) || d != std::trunc(d)) throw JsonParseError("a fraction is not an integer");
             // 2^63 is exact as a double; every double below it converts without overflow.
             if (d < static_cast<double>(min) || d >= 9223372036854775808.0 || d > static_cast<double>(max)) {
                 throw outOfRange();
@@ -133,7 +124,7 @@ std::int64_t ReadSigned(const Json& value, std::int64_t min, std::int64_t max) {
         case Json::value_t::string: {
             const auto& text = value.get_ref<const std::string&>();
             std::int64_t n = 0;
-            if (!ParseWhole(text, n)) throw JsonParseError(Quote(text) + " is not an integer");
+            if (!ParseWhole(text, n)) throw JsonParseError("text is not an integer");
             if (n < min || n > max) throw outOfRange();
             return n;
         }
@@ -143,7 +134,7 @@ std::int64_t ReadSigned(const Json& value, std::int64_t min, std::int64_t max) {
 }
 
 std::uint64_t ReadUnsigned(const Json& value, std::uint64_t max) {
-    auto outOfRange = [&]() -> JsonParseError { return JsonParseError(value.dump() + " is out of range"); };
+    auto outOfRange = [] { return JsonParseError("the number is out of range"); };
     switch (value.type()) {
         case Json::value_t::number_integer: {
             auto n = value.get<std::int64_t>();
@@ -157,15 +148,14 @@ std::uint64_t ReadUnsigned(const Json& value, std::uint64_t max) {
         }
         case Json::value_t::number_float: {
             double d = value.get<double>();
-            if (!std::isfinite(d) || d != std::trunc(d))
-                throw JsonParseError(value.dump() + " is not an integer");
+            if (!std::isfinite(d) || d != std::trunc(d)) throw JsonParseError("a fraction is not an integer");
             if (d < 0 || d >= 18446744073709551616.0 || d > static_cast<double>(max)) throw outOfRange();
             return static_cast<std::uint64_t>(d);
         }
         case Json::value_t::string: {
             const auto& text = value.get_ref<const std::string&>();
             std::uint64_t n = 0;
-            if (!ParseWhole(text, n)) throw JsonParseError(Quote(text) + " is not an integer");
+            if (!ParseWhole(text, n)) throw JsonParseError("text is not an integer");
             if (n > max) throw outOfRange();
             return n;
         }
@@ -179,7 +169,7 @@ double ReadDouble(const Json& value) {
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         double d = 0;
-        if (!ParseWhole(text, d) || !std::isfinite(d)) throw JsonParseError(Quote(text) + " is not a number");
+        if (!ParseWhole(text, d) || !std::isfinite(d)) throw JsonParseError("text is not a number");
         return d;
     }
     ThrowMismatch("a number", value);
@@ -247,13 +237,71 @@ void RemapDescribed(const std::vector<FieldInfo>& fields, void* object, const Cl
     }
 }
 
+Json Copy(const Json& value) {
+    Json root;
+    // Each pending step fills one destination from its source; a destination's members are all added
+    // before any is filled, so the pointers to them stay valid.
+    std::vector<std::pair<const Json*, Json*>> pending{{&value, &root}};
+    while (!pending.empty()) {
+        auto [from, to] = pending.back();
+        pending.pop_back();
+        if (from->is_object()) {
+            *to = Json::object();
+            for (auto it = from->begin(); it != from->end(); ++it) (*to)[it.key()] = nullptr;
+            auto target = to->begin();
+            for (auto it = from->begin(); it != from->end(); ++it, ++target) {
+                pending.emplace_back(&it.value(), &target.value());
+            }
+        } else if (from->is_array()) {
+            *to = Json::array();
+            to->get_ref<Json::array_t&>().resize(from->size());
+            for (std::size_t i = 0; i < from->size(); ++i) pending.emplace_back(&(*from)[i], &(*to)[i]);
+        } else {
+            *to = *from;
+        }
+    }
+    return root;
+}
+
+void CheckBounds(std::string_view text) {
+    if (text.size() > JsonLimits::kMaxBytes) {
+        throw JsonParseError("a body of " + std::to_string(text.size()) + " bytes is over the limit of " +
+                             std::to_string(JsonLimits::kMaxBytes) + " bytes");
+    }
+    int depth = 0;
+    bool inText = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inText = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inText = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > JsonLimits::kMaxDepth) {
+                throw JsonParseError("nesting deeper than " + std::to_string(JsonLimits::kMaxDepth) +
+                                     " levels at byte " + std::to_string(i + 1));
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+}
+
 }  // namespace json_detail
 
 Json JsonModel::ParseText(std::string_view text) {
+    json_detail::CheckBounds(text);
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& error) {
-        throw JsonParseError(std::string("not valid JSON (") + error.what() + ")");
+        // The library's own message quotes what it last read, which may be a secret.
+        throw JsonParseError("not valid JSON (syntax error at byte " + std::to_string(error.byte) + ")");
     }
 }
 

@@ -52,10 +52,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/serial/json_object_map.h"
+
 namespace engine {
 
 // Members keep their order, so a model written back reads in declared order.
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<JsonObjectMap>;
+
+// Bounds on JSON text from outside (answers, catalogues, bundles, stored copies), checked before any tree
+// is built. Every walk over a parsed tree (reading, copying, masking, writing) may then recurse safely.
+struct JsonLimits {
+    static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+    static constexpr int kMaxDepth = 64;
+};
 
 class JsonParseError : public std::exception {
   public:
@@ -146,6 +155,11 @@ double ReadDouble(const Json& value);
 std::string ReadText(const Json& value);
 // A float written through its shortest decimal form, so 0.1f goes out as 0.1.
 Json FloatToJson(float value);
+// A deep copy made with an explicit stack instead of recursion.
+Json Copy(const Json& value);
+// Throws JsonParseError when `text` is longer than JsonLimits::kMaxBytes or nests deeper than
+// JsonLimits::kMaxDepth; one pass, no allocation. The message gives sizes and positions, never the text.
+void CheckBounds(std::string_view text);
 
 // Runs a nested read, adding this level's step to the path of an error.
 template <class F>
@@ -416,11 +430,12 @@ struct JsonCodec<std::string> {
     static void Write(const std::string& v, Json& out) { out = v; }
 };
 
-// "Any JSON value": kept as read and written back unchanged.
+// "Any JSON value": kept as read and written back unchanged. The copy does not recurse, so a value
+// built in code deeper than any parsed one still copies.
 template <>
 struct JsonCodec<Json> {
-    static void Read(const Json& j, Json& v, JsonReadContext&) { v = j; }
-    static void Write(const Json& v, Json& out) { out = v; }
+    static void Read(const Json& j, Json& v, JsonReadContext&) { v = json_detail::Copy(j); }
+    static void Write(const Json& v, Json& out) { out = json_detail::Copy(v); }
 };
 
 template <class E>
@@ -438,7 +453,7 @@ struct JsonCodec<E> {
                     return;
                 }
             }
-            if (!LooksNumeric(text)) throw JsonParseError("unknown enumeration member \"" + text + "\"");
+            if (!LooksNumeric(text)) throw JsonParseError("unknown enumeration member");
         }
         Underlying number{};
         JsonCodec<Underlying>::Read(j, number, context);
@@ -579,7 +594,8 @@ struct JsonCodec<T> {
 // Text in, text out.
 class JsonModel {
   public:
-    // Throws JsonParseError for text that is not JSON (invalid UTF-8 included).
+    // Throws JsonParseError for text that is not JSON (invalid UTF-8 included) or is past JsonLimits.
+    // The message names the byte where the text went wrong and never quotes it.
     static Json ParseText(std::string_view text);
 
     // A new V read from `text` (a model, a list of models as a bare array, a scalar ...).

@@ -197,13 +197,13 @@ TEST(JsonModelRead, MismatchesNameTheMemberPath) {
          "expected an object, got text"},
         {"matched case-insensitively, reported under the wire name", R"({"TEACHERS":[[]]})", "teachers[0]",
          "expected an object, got a list"},
-        {"fraction for an integer", R"({"totalCoin":3.5})", "totalCoin", "3.5 is not an integer"},
-        {"text that is not a number", R"({"totalCoin":"12abc"})", "totalCoin", "\"12abc\" is not an integer"},
-        {"integer out of range", R"({"totalCoin":3000000000})", "totalCoin", "3000000000 is out of range"},
-        {"negative for an unsigned", R"({"small":-1})", "small", "-1 is out of range"},
-        {"text that is not a bool", R"({"isMale":"yes"})", "isMale", "\"yes\" is not a bool"},
+        {"fraction for an integer", R"({"totalCoin":3.5})", "totalCoin", "a fraction is not an integer"},
+        {"text that is not a number", R"({"totalCoin":"12abc"})", "totalCoin", "text is not an integer"},
+        {"integer out of range", R"({"totalCoin":3000000000})", "totalCoin", "the number is out of range"},
+        {"negative for an unsigned", R"({"small":-1})", "small", "the number is out of range"},
+        {"text that is not a bool", R"({"isMale":"yes"})", "isMale", "text is not a bool"},
         {"number for a bool", R"({"isMale":1})", "isMale", "expected a bool, got a number"},
-        {"unknown enum member", R"({"gender":"robot"})", "gender", "unknown enumeration member \"robot\""},
+        {"unknown enum member", R"({"gender":"robot"})", "gender", "unknown enumeration member"},
         {"map value of the wrong kind", R"({"WorldAccess":{"w1":[]}})", "WorldAccess.w1",
          "expected a bool, got a list"},
         {"whole body of the wrong kind", R"([{"Id":"1"}])", "", "expected an object, got a list"},
@@ -386,6 +386,102 @@ TEST(JsonModelCodec, AMemberTypeMayBringItsOwnWireForm) {
     } catch (const JsonParseError& e) {
         EXPECT_EQ(e.path(), "method.Method");
     }
+}
+
+// Bodies from outside, at sizes well past the limits: each ends in a parse error that names where, never
+// what, and costs no more than one pass over the text.
+TEST(JsonModelHostile, BodiesPastTheLimitsAreParseErrorsThatQuoteNothing) {
+    const std::string secret = "SECRET-7431";
+    const std::string deepList = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepThenMember =
+        "{\"a\":" + std::string(50000, '[') + std::string(50000, ']') + ",\"code\":\"" + secret + "\"}";
+    std::string deepObject;
+    for (int i = 0; i < 20000; ++i) deepObject += "{\"k\":";
+    deepObject += "1" + std::string(20000, '}');
+    const std::string huge = "{\"code\":\"" + secret + std::string(JsonLimits::kMaxBytes, 'x') + "\"}";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"deep lists", deepList, "nesting deeper than 64 levels at byte 65"},
+        {"deep value before a member", deepThenMember, "nesting deeper than 64 levels at byte 69"},
+        {"deep objects", deepObject, "nesting deeper than 64 levels at byte 321"},
+        {"over the size limit", huge,
+         "a body of " + std::to_string(huge.size()) + " bytes is over the limit of 8388608 bytes"},
+        {"syntax error after a secret", "{\"code\":\"" + secret + "\" oops}",
+         "not valid JSON (syntax error at byte 23)"},
+        {"a secret that is not a literal", "{\"code\":" + secret + "}",
+         "not valid JSON (syntax error at byte 9)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            JsonModel::Parse<Profile>(c.body);
+            ADD_FAILURE() << "parsed";
+        } catch (const JsonParseError& e) {
+            EXPECT_EQ(e.reason(), c.reason);
+            EXPECT_EQ(std::string(e.what()).find(secret), std::string::npos);
+        }
+    }
+}
+
+TEST(JsonModelHostile, NestingUpToTheLimitAndBracketsInsideTextStillParse) {
+    const int depth = JsonLimits::kMaxDepth;
+    const Json nested = JsonModel::ParseText(std::string(depth, '[') + std::string(depth, ']'));
+    EXPECT_TRUE(nested.is_array());
+    const std::string brackets = "{\"name\":\"" + std::string(1000, '[') + "\\\"{{\"}";
+    EXPECT_EQ(JsonModel::Parse<Profile>(brackets).name, std::string(1000, '[') + "\"{{");
+    EXPECT_THROW(JsonModel::ParseText(std::string(depth + 1, '{')), JsonParseError);
+}
+
+TEST(JsonModelHostile, ManyMembersKeepTheirOrderAndAreFoundByName) {
+    const int count = 50000;
+    std::string body = "{";
+    for (int i = count - 1; i >= 0; --i) body += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    body += "\"name\":\"last\",\"m7\":\"again\"}";
+    const Json parsed = JsonModel::ParseText(body);
+    ASSERT_EQ(parsed.size(), static_cast<std::size_t>(count + 1));
+    EXPECT_EQ(parsed.begin().key(), "m49999") << "declared order, not sorted";
+    EXPECT_EQ(parsed["m7"], "again") << "a repeated member keeps its place and takes the later value";
+    EXPECT_EQ(std::next(parsed.begin(), count - 1 - 7).key(), "m7");
+    EXPECT_EQ(JsonModel::Parse<Profile>(body).name, "last");
+    EXPECT_EQ(JsonModel::Parse<Profile>(R"({"NAME":"caseless"})").name, "caseless");
+
+    Json edited = parsed;
+    edited.erase("m49999");
+    edited.erase("m3");
+    EXPECT_EQ(edited.size(), parsed.size() - 2);
+    EXPECT_FALSE(edited.contains("m3"));
+    EXPECT_EQ(edited["m4"], 4) << "members after an erased one are still found";
+    EXPECT_EQ(edited.begin().key(), "m49998");
+}
+
+TEST(JsonModelHostile, AnyJsonMemberCopiesWithoutRecursion) {
+    Json deep = 1;
+    for (int i = 0; i < 50000; ++i) {
+        Json outer = Json::object();
+        outer["d"] = Json::array({std::move(deep)});
+        deep = std::move(outer);
+    }
+    Json body = Json::object();
+    body["ConfigData"] = std::move(deep);
+    Profile p;
+    JsonModel::Read(body, p);
+    const Json* walk = &p.ConfigData;
+    int levels = 0;
+    while (walk->is_object()) {
+        walk = &(*walk)["d"][0];
+        ++levels;
+    }
+    EXPECT_EQ(levels, 50000);
+    EXPECT_EQ(*walk, 1);
+
+    const Json shaped = JsonModel::ParseText(R"({"z":[1,{"b":null,"a":"x"}],"y":{},"x":[]})");
+    Profile q;
+    JsonModel::Read(Json{{"ConfigData", shaped}}, q);
+    EXPECT_EQ(JsonModel::Dump(q.ConfigData), R"({"z":[1,{"b":null,"a":"x"}],"y":{},"x":[]})");
 }
 
 }  // namespace

@@ -373,7 +373,7 @@ TEST_F(SceneDocumentTest, ErrorsNameDocumentObjectAndFieldAndLeaveTheSceneAsItWa
          "Spinner.speed", "expected a number, got a list"},
         {"nested value",
          R"({"objects":[{"id":"a","components":[{"type":"Spinner","fields":{"axis":[1,"x",0]}}]}]})", "a",
-         "Spinner.axis[1]", "\"x\" is not a number"},
+         "Spinner.axis[1]", "text is not a number"},
         {"unknown operation",
          R"({"objects":[{"id":"a","components":[{"type":"Counter"},{"type":"TestButton","fields":{"onClick":[
             {"target":{"object":"a","type":"Counter"},"operation":"Sub"}]}}]}]})",
@@ -381,7 +381,7 @@ TEST_F(SceneDocumentTest, ErrorsNameDocumentObjectAndFieldAndLeaveTheSceneAsItWa
         {"argument of the wrong kind",
          R"({"objects":[{"id":"a","components":[{"type":"Counter"},{"type":"TestButton","fields":{"onClick":[
             {"target":{"object":"a","type":"Counter"},"operation":"Add","argument":"three"}]}}]}]})",
-         "a", "TestButton.onClick[0].argument", "\"three\" is not an integer"},
+         "a", "TestButton.onClick[0].argument", "text is not an integer"},
         {"missing argument",
          R"({"objects":[{"id":"a","components":[{"type":"Counter"},{"type":"TestButton","fields":{"onClick":[
             {"target":{"object":"a","type":"Counter"},"operation":"Add"}]}}]}]})",

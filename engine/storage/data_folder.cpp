@@ -101,6 +101,13 @@ bool CheckName(std::string_view name, std::string_view operation) {
     return false;
 }
 
+void NarrowToOwner(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        Log::Warning("DataFolder: cannot make " + folder.string() + " private: " + ErrnoText());
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -131,14 +138,32 @@ void DataFolder::SetDefaultRoot(std::filesystem::path root) {
 }
 
 bool DataFolder::EnsureExists() const {
+    // Made one level at a time, each owner-only: create_directories would leave every folder it
+    // makes open to other local users, the app's own data folder above a subfolder included.
+    std::vector<std::filesystem::path> missing;
     std::error_code error;
-    if (std::filesystem::is_directory(_root, error)) return true;
-    std::filesystem::create_directories(_root, error);
-    if (error) {
-        Log::Warning("DataFolder: cannot create " + _root.string() + ": " + error.message());
+    for (std::filesystem::path at = _root; !at.empty() && !std::filesystem::exists(at, error);
+         at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            Log::Warning("DataFolder: cannot create " + _root.string() + ": " + ErrnoText());
+            return false;
+        }
+    }
+    if (!std::filesystem::is_directory(_root, error)) {
+        Log::Warning("DataFolder: cannot create " + _root.string() + ": not a folder");
         return false;
     }
-    ::chmod(_root.c_str(), 0700);
+    // Whoever made them and however: the folder and the app's data folder above it are narrowed on
+    // every open.
+    NarrowToOwner(_root);
+    const std::filesystem::path dataRoot = Default().Root();
+    const auto [end, rest] = std::mismatch(dataRoot.begin(), dataRoot.end(), _root.begin(), _root.end());
+    if (end == dataRoot.end() && dataRoot != _root) NarrowToOwner(dataRoot);
+    (void)rest;
     return true;
 }
 

@@ -5,6 +5,8 @@
 //   '\\' or NUL is refused, so outside text used as a name can never reach another folder.
 // - A write goes to a temporary file that is flushed to disk and then renamed over the target, so a
 //   reader sees the old bytes or the new ones, never a torn file, even after a crash mid-write.
+// - Every folder it makes and the data folder itself are 0700, every file it writes 0600: the files
+//   hold profile copies and a phone number, and other local users must not read them.
 // - Failures are results (false / empty optional) with a warning in the log, never exceptions.
 // - The default folder is `$XDG_DATA_HOME/<app>/`, falling back to `~/.local/share/<app>/`; tests
 //   set their own root before anything opens it.
@@ -50,7 +52,8 @@ class DataFolder {
     // The regular files directly in the folder, sorted by name.
     std::vector<std::string> List() const;
 
-    // Creates the folder (owner-only) when it is missing.
+    // Creates the folder when it is missing, each level it makes owner-only (0700), and narrows the
+    // folder, and the process's data folder when this one lies inside it, to 0700 whoever made them.
     bool EnsureExists() const;
 
   private:

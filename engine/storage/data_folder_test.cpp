@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/storage/preference_store.h"
+#include "engine/storage/token_store.h"
 #include "engine/testing/test_support.h"
 
 namespace engine {
@@ -122,6 +126,59 @@ TEST_F(DataFolderTest, MadeFolderIsOwnerOnly) {
     struct stat info {};
     ASSERT_EQ(::stat(folder.Root().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Whichever store makes the data folder first, and whatever mode it had: the folder ends 0700 and every
+// file the app made in it 0600. umask 0 stands for a careless environment, so nothing rests on it.
+TEST(DataFolderModes, EveryCreatorLeavesAPrivateFolderAndPrivateFiles) {
+    namespace fs = std::filesystem;
+    struct Creator {
+        const char* who;
+        // Returns what must stay open while the modes are read (a database keeps its journals then).
+        std::function<std::shared_ptr<void>(const fs::path& data)> create;
+    };
+    const std::vector<Creator> creators = {
+        {"the file cache",
+         [](const fs::path& data) {
+             EXPECT_TRUE(DataFolder(data / "cache").WriteAllBytes("0cc175b9c0f1b6a8", std::string_view("x")));
+             return std::shared_ptr<void>();
+         }},
+        {"the token store",
+         [](const fs::path& data) {
+             auto tokens = std::make_shared<TokenStore>(data);
+             EXPECT_TRUE(tokens->SetString(TokenStore::RefreshToken, "r"));
+             return std::shared_ptr<void>(tokens);
+         }},
+        {"the preference store",
+         [](const fs::path& data) {
+             auto store = std::make_shared<PreferenceStore>(data);
+             EXPECT_TRUE(store->SetString("PhoneNumber", "09120000000"));
+             return std::shared_ptr<void>(store);
+         }},
+    };
+    const mode_t saved = ::umask(0);
+    for (const Creator& creator : creators) {
+        for (bool openBefore : {false, true}) {
+            SCOPED_TRACE(std::string(creator.who) + (openBefore ? ", folder was 0777" : ", no folder yet"));
+            testing::TempDir temp;
+            const fs::path data = temp / "virtual-lab";
+            DataFolder::SetDefaultRoot(data);
+            if (openBefore) {
+                fs::create_directory(data);
+                ::chmod(data.c_str(), 0777);
+            }
+            auto held = creator.create(data);
+            std::vector<fs::path> seen{data};
+            for (const auto& entry : fs::recursive_directory_iterator(data)) seen.push_back(entry.path());
+            for (const fs::path& path : seen) {
+                struct stat info {};
+                ASSERT_EQ(::stat(path.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, S_ISDIR(info.st_mode) ? 0700u : 0600u) << path;
+            }
+            EXPECT_GT(seen.size(), 1u);
+        }
+    }
+    ::umask(saved);
 }
 
 // Sets an environment variable for one test and puts the old value back.

@@ -2,8 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
@@ -50,6 +56,19 @@ std::unique_ptr<PreferenceStore>& DefaultStore() {
     return *store;
 }
 
+void NarrowFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) != 0600)
+        ::chmod(path.c_str(), 0600);
+}
+
+// Created 0600 before SQLite sees it (an empty file is a new database); one made by others is narrowed.
+void MakePrivateFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    NarrowFile(path.string());
+}
+
 }  // namespace
 
 void PreferenceStore::DatabaseCloser::operator()(sqlite3* db) const {
@@ -61,6 +80,9 @@ void PreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* statement) co
 
 PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : _path(folder / FileName) {
     DataFolder(folder).EnsureExists();
+    // SQLite gives its journal files the database's own mode, so a private database keeps them private.
+    MakePrivateFile(_path);
+    for (const char* journal : {"-wal", "-shm", "-journal"}) NarrowFile(_path.string() + journal);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(_path.c_str(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -69,15 +91,8 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : _path(fo
         throw std::runtime_error("PreferenceStore: cannot open " + _path.string() + ": " +
                                  (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     // Another process (or a second store object) may hold the write lock for a moment.
-    sqlite3_busy_timeout(_db.get(), 5000);
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", Schema}) {
-        char* error = nullptr;
-        if (sqlite3_exec(_db.get(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string text = error ? error : "unknown error";
-            sqlite3_free(error);
-            throw std::runtime_error("PreferenceStore: cannot set up " + _path.string() + ": " + text);
-        }
-    }
+    sqlite3_busy_timeout(_db.get(), static_cast<int>(kSetUpPatience.count()));
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", Schema}) SetUp(sql);
     _select = Prepare("SELECT kind, ival, rval, sval FROM prefs WHERE key = ?1");
     _upsert = Prepare(
         "INSERT INTO prefs (key, kind, ival, rval, sval) VALUES (?1, ?2, ?3, ?4, ?5) "
@@ -89,6 +104,24 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : _path(fo
 }
 
 PreferenceStore::~PreferenceStore() = default;
+
+void PreferenceStore::SetUp(const char* sql) {
+    // Turning a new database to WAL takes an exclusive lock, and SQLite answers "database is locked"
+    // at once, without its busy handler, while another process sets the same new file up.
+    const auto giveUp = std::chrono::steady_clock::now() + kSetUpPatience;
+    for (;;) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(_db.get(), sql, nullptr, nullptr, &error);
+        std::string text = error ? error : "unknown error";
+        sqlite3_free(error);
+        if (rc == SQLITE_OK) return;
+        const int primary = rc & 0xFF;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) ||
+            std::chrono::steady_clock::now() >= giveUp)
+            throw std::runtime_error("PreferenceStore: cannot set up " + _path.string() + ": " + text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 PreferenceStore& PreferenceStore::Default() {
     auto& store = DefaultStore();

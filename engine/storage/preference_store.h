@@ -8,8 +8,11 @@
 // - Keys and values reach SQLite only as bound parameters of prepared statements.
 // - Floats are stored as SQLite reals, never as text, so no locale touches them.
 // - The two login tokens never come here; they belong to the TokenStore.
+// - preferences.db and its journal files are the owner's only (0600); opening a new database while
+//   another process sets the same file up waits for it instead of failing.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +66,9 @@ class PreferenceStore {
     struct Row;
 
     StatementPtr Prepare(const char* sql);
+    // Runs one set-up statement, retrying for kSetUpPatience while another process holds the file.
+    void SetUp(const char* sql);
+    static constexpr std::chrono::milliseconds kSetUpPatience{5000};
     template <class Bind>
     bool Write(sqlite3_stmt* statement, std::string_view what, std::string_view key, Bind&& bind);
     template <class Read>

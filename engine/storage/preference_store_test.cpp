@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/storage/data_folder.h"
 #include "engine/storage/token_store.h"
@@ -143,6 +146,42 @@ TEST_F(PreferenceStoreTest, ASetSurvivesAKilledProcess) {
     EXPECT_EQ(store->GetString("OfflineMissions"), "[1,2,3]");
     EXPECT_EQ(store->GetInt("CoinAmount"), 250);
     EXPECT_EQ(TokenStore(temp.Path()).GetString(TokenStore::RefreshToken), "refresh-from-the-child");
+}
+
+TEST_F(PreferenceStoreTest, ProcessesOpeningOneNewDatabaseAtOnceAllSucceed) {
+    constexpr int kRounds = 8;
+    constexpr int kProcesses = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::filesystem::path folder = temp / ("round" + std::to_string(round));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(go[1]);
+                char byte = 0;
+                (void)!::read(go[0], &byte, 1);
+                bool ok = false;
+                try {
+                    ok = PreferenceStore(folder).SetInt("Opener" + std::to_string(i), i);
+                } catch (const std::exception&) {
+                }
+                ::_exit(ok ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]);  // every child's read returns at once: all open together
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        PreferenceStore store(folder);
+        for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(store.GetInt("Opener" + std::to_string(i), -1), i);
+    }
 }
 
 TEST_F(PreferenceStoreTest, DefaultStoreLivesInTheDefaultDataFolder) {

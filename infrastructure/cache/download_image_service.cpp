@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/net/url_encoding.h"
 #include "engine/net/web_request.h"
 #include "engine/storage/digest.h"
 #include "engine/storage/image_data.h"
@@ -24,7 +25,8 @@ std::span<const std::uint8_t> AsBytes(const std::string& data) {
 }
 
 void LogFailure(std::string_view why, const std::string& url) {
-    engine::Log::Error("Image download failed: " + std::string(why) + "  \n image url : " + url);
+    engine::Log::Error("Image download failed: " + std::string(why) +
+                       "  \n image url : " + engine::UrlForLog(url));
 }
 
 // Holds only what it was given: the component that started it may be gone when it resumes.
@@ -42,7 +44,8 @@ engine::Task<std::shared_ptr<engine::Texture2D>> FetchPicture(std::string url,
         if (cached) {
             if (auto texture = ToTexture(*cached)) co_return texture;
         }
-        engine::Log::Warning("Image cache entry unusable, downloading again. image url : " + url);
+        engine::Log::Warning("Image cache entry unusable, downloading again. image url : " +
+                             engine::UrlForLog(url));
         cache->Remove(key);
     }
 

@@ -8,8 +8,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/net/header_names.h"
 #include "engine/net/http_status.h"
 #include "engine/net/network.h"
+#include "engine/net/url_encoding.h"
 #include "engine/serial/json_masker.h"
 #include "infrastructure/popups/i_popup_manager.h"
 
@@ -67,20 +69,8 @@ const engine::JsonMasker& Masker() {
     return masker;
 }
 
-// A body fit for the log: masked JSON, or only its size when it is not JSON (it could hold
-// anything, and a masker cannot see into it).
 std::string BodyForLog(std::string_view body) {
-    if (body.empty()) return {};
-    if (auto masked = Masker().MaskText(body)) return *std::move(masked);
-    return "<" + std::to_string(body.size()) + " bytes>";
-}
-
-bool IsSensitiveHeader(std::string_view name) {
-    const std::string lower = Lower(name);
-    for (std::string_view part : {"cookie", "authoriz", "authenticat", "token"}) {
-        if (lower.find(part) != std::string::npos) return true;
-    }
-    return false;
+    return Masker().ForLog(body);
 }
 
 // The answer's own text form, as the log shows it.
@@ -91,7 +81,7 @@ std::string ResultText(const engine::HttpResult& result) {
     for (const auto& [name, value] : result.headers) {
         text += first ? " " : "; ";
         first = false;
-        text += name + ": " + (IsSensitiveHeader(name) ? std::string("***") : value);
+        text += name + ": " + (engine::IsHarmlessHeader(name) ? value : std::string("***"));
     }
     text += first ? "}" : " }";
     return text;
@@ -100,7 +90,8 @@ std::string ResultText(const engine::HttpResult& result) {
 void LogRequest(const engine::HttpRequestMessage& message) {
     const std::string body = message.jsonBody ? BodyForLog(*message.jsonBody) : std::string();
     engine::Log::Info("request method : " + std::string(engine::ToString(message.method)) +
-                      " \n \n  request body : \n " + body + " \n \n \n request url : " + message.url);
+                      " \n \n  request body : \n " + body +
+                      " \n \n \n request url : " + engine::UrlForLog(message.url));
 }
 
 void LogResponse(const engine::HttpResult& result) {

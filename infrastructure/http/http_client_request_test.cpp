@@ -288,12 +288,138 @@ TEST_F(HttpClientRequestTest, LogsEachExchangeInItsOwnWords) {
                   server.BaseUrl() + "/echo");
     EXPECT_THAT(lines[1],
                 HasSubstr("Resualt : StatusCode: 201, ReasonPhrase: 'Created', Version: 1.1, Headers: {"));
-    EXPECT_THAT(lines[1], HasSubstr("X-Trace: t-1"));
+    EXPECT_THAT(lines[1], HasSubstr("Content-Type: application/json"));
+    EXPECT_THAT(lines[1], HasSubstr("X-Trace: ***")) << "a header not known to be harmless is masked";
     EXPECT_THAT(lines[1], HasSubstr("Set-Cookie: ***"));
     EXPECT_THAT(lines[1], Not(HasSubstr("S3CR3T")));
     EXPECT_EQ(lines[2],
               "response status coed : Created \n \n \n response body : \n {\"ok\":true} \n \n \n response "
               "version : 1.1");
+}
+
+// What outside text could plant in a log line: a query, a header, a body too long to read.
+TEST_F(HttpClientRequestTest, LogLinesCarryNoQueryNoUnknownHeaderAndNoEndlessBody) {
+    ScriptedReply leaky = ScriptedReply::Json(200, {{"ok", true}});
+    leaky.headers.Add("X-Api-Key", "KEY-SECRET-1");
+    leaky.headers.Add("Location", "/next?code=CODE-SECRET-2");
+    leaky.headers.Add("WWW-Authenticate", "Bearer realm=REALM-SECRET-3");
+    server.Script("GET", "/echo", leaky);
+    engine::LogCapture log;
+    Await(handler->SendRequest<HttpResponse>(std::make_shared<HttpRequest>(
+        nullptr, server.BaseUrl() + "/echo?code=QUERY-SECRET-4&key=x#FRAGMENT-SECRET-5", HttpMethod::Get)));
+    EXPECT_EQ(log.Count(LogLevel::Info, "request url : " + server.BaseUrl() + "/echo"), 1u);
+    for (const engine::LogLine& line : log.Lines()) EXPECT_THAT(line.text, Not(HasSubstr("SECRET")));
+
+    // Long answers: one too big to parse is given by size, a long one that parses is cut.
+    std::string records = "[";
+    for (int i = 0; i < 20000; ++i)
+        records += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + "}";
+    records += "]";
+    const std::string huge = "[\"" + std::string(50u << 20, 'x') + "\"]";
+    struct Case {
+        const char* why;
+        std::string body;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"over the parse limit", huge, "response body : \n <" + std::to_string(huge.size()) + " bytes> \n"},
+        {"long but parsable", records, "... <" + std::to_string(records.size()) + " bytes> \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        server.Script("GET", "/long", ScriptedReply::Bytes(200, c.body, "application/json"));
+        log.Clear();
+        auto response = Await(handler->SendRequest<HttpResponse>(
+            std::make_shared<HttpRequest>(nullptr, "/long", HttpMethod::Get)));
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->RawResponse.size(), c.body.size()) << "only the log line is cut";
+        EXPECT_EQ(log.Count(LogLevel::Info, c.expected), 1u);
+        for (const engine::LogLine& line : log.Lines()) EXPECT_LT(line.text.size(), 5000u);
+    }
+}
+
+// Answers built to crash or stall whoever reads them, through the path every answer takes: the
+// pipeline logs them, a client parses them, and the app goes on.
+TEST_F(HttpClientRequestTest, HostileAnswersEndInAParseErrorAndTheNextRequestStillWorks) {
+    std::string manyMembers = "{";
+    for (int i = 0; i < 100000; ++i)
+        manyMembers += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    manyMembers += "\"token\":\"AT-HOSTILE-1\"}";
+    const std::string deepThenMember =
+        "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + ",\"token\":\"AT-HOSTILE-2\"}";
+    struct Case {
+        const char* why;
+        std::string body;
+        bool parses;
+    };
+    const std::vector<Case> cases = {
+        {"a deep value followed by a member", deepThenMember, false},
+        {"an object of a hundred thousand members", manyMembers, true},
+    };
+    engine::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        server.Script("POST", "/hostile", ScriptedReply::Bytes(200, c.body, "application/json"));
+        auto response = Await(handler->SendRequest<EchoResponse>(
+            std::make_shared<HttpRequest>(nullptr, "/hostile", HttpMethod::Post)));
+        ASSERT_TRUE(response) << "the pipeline returns the answer; its reader decides";
+        if (c.parses) {
+            EXPECT_NO_THROW(response->ParseData<EchoResponse>());
+        } else {
+            EXPECT_THROW(response->ParseData<EchoResponse>(), engine::JsonParseError);
+        }
+        auto next =
+            Await(handler->SendRequest<EchoResponse>(std::make_shared<EchoRequest>(EchoBody{"n", 1})));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->ParseData<EchoResponse>()->method, "POST");
+    }
+    for (const engine::LogLine& line : log.Lines()) EXPECT_THAT(line.text, Not(HasSubstr("AT-HOSTILE")));
+}
+
+TEST_F(HttpClientRequestTest, ASignInRedirectedToAnotherPortDeliversNothingThere) {
+    standin::StandInServer other(BareServer());
+    other.Start();
+    int delivered = 0;
+    other.Handle("POST", "/auth/login",
+                 [&](const RouteRequest&, RouteReply& reply) {
+                     ++delivered;
+                     reply.SetJson({{"accessToken", "AT-ELSEWHERE"}});
+                 },
+                 {.access = standin::Access::Public, .body = standin::BodyKind::Raw});
+    other.Get("/landing",
+              [](const RouteRequest&, RouteReply& reply) {
+                  reply.SetJson({{"here", true}});
+              },
+              {.access = standin::Access::Public});
+
+    engine::LogCapture log;
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        ScriptedReply away = ScriptedReply::Json(status, {});
+        away.headers.Add("Location", other.BaseUrl() + "/auth/login?code=LOCATION-SECRET");
+        server.Script("POST", "/auth/login", away);
+        auto response = Await(handler->SendRequest<HttpResponse>(std::make_shared<HttpRequest>(
+            engine::JsonModel::ParseText(R"({"phoneNumber":"09121234567","otp":"48213"})"), "/auth/login",
+            HttpMethod::Post)));
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->StatusCode, status) << "the answer is the redirect itself";
+    }
+    EXPECT_EQ(delivered, 0);
+    EXPECT_FALSE(other.LastRequest()) << "nothing reached the other port";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "redirects to " + other.BaseUrl() + "/auth/login;"), 5u);
+    for (const engine::LogLine& line : log.Lines()) EXPECT_THAT(line.text, Not(HasSubstr("LOCATION-SECRET")));
+
+    // A GET still follows, without the bearer.
+    ScriptedReply toLanding = ScriptedReply::Json(302, {});
+    toLanding.headers.Add("Location", other.BaseUrl() + "/landing");
+    server.Script("GET", "/away", toLanding);
+    handler->SetAccessToken("AT-BEARER");
+    auto followed = Await(
+        handler->SendRequest<HttpResponse>(std::make_shared<HttpRequest>(nullptr, "/away", HttpMethod::Get)));
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->StatusCode, 200);
+    ASSERT_TRUE(other.LastRequest());
+    EXPECT_FALSE(other.LastRequest()->HasHeader("Authorization"));
 }
 
 // Bodies of the credential exchanges, as the sign-in clients send and receive them.

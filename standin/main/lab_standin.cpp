@@ -32,6 +32,7 @@ int Usage() {
 int main(int argc, char** argv) {
     standin::StandInServer::Options options;
     options.dataFolder = DefaultDataFolder();
+    options.recordWindow = 1000;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
