@@ -1,3 +1,4 @@
+// LabTest (lab_test.h); not named lab_test.cpp, which would make it a test file of this folder.
 #include "testing/lab_test.h"
 
 #include <filesystem>
