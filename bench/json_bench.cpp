@@ -1,7 +1,8 @@
 // Parse and mask time of bodies from outside, against member count (one flat object) and body size (a
 // list of small records), each beside the library's own sorted-tree parse of the same text in the same
-// run. Both should grow linearly: the fitted complexity is printed under each family (_BigO, _RMS).
-// Run from a release build: build/<name>-rel/bench/json_bench
+// run. Both should grow linearly: each family ends with its linear fit (_BigO) and how far the
+// measurements stray from it (_RMS), and bytes_per_second stays flat across the sizes.
+// Run from a release build: build/release/bench/json_bench
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -74,7 +75,7 @@ void RegisterFamily(const std::string& family) {
         benchmark::RegisterBenchmark((name + family).c_str(), run)
             ->RangeMultiplier(4)
             ->Range(kFrom, kTo)
-            ->Complexity();
+            ->Complexity(benchmark::oN);
     }
 }
 

@@ -68,7 +68,8 @@ std::optional<std::string> JsonMasker::MaskText(std::string_view body) const {
 
 std::string JsonMasker::ForLog(std::string_view body) const {
     if (body.empty()) return {};
-    const std::string size = "<" + std::to_string(body.size()) + " bytes>";
+    std::string size = "<";
+    size.append(std::to_string(body.size())).append(" bytes>");
     std::optional<std::string> masked = MaskText(body);
     if (!masked) return size;
     if (masked->size() <= kMaxLoggedBytes) return *std::move(masked);
@@ -76,7 +77,8 @@ std::string JsonMasker::ForLog(std::string_view body) const {
     std::size_t cut = kMaxLoggedBytes;
     while (cut > 0 && (static_cast<unsigned char>((*masked)[cut]) & 0xC0) == 0x80) --cut;
     masked->resize(cut);
-    return *masked + "... " + size;
+    masked->append("... ").append(size);
+    return *std::move(masked);
 }
 
 }  // namespace engine

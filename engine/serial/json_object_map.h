@@ -21,6 +21,11 @@
 
 namespace engine {
 
+namespace json_detail {
+// A keyed hash of a member name; the key is the process's own, so no body can be built to collide.
+std::size_t KeyHash(std::string_view key) noexcept;
+}  // namespace json_detail
+
 template <class Key, class T, class IgnoredLess = std::less<Key>,
           class Allocator = std::allocator<std::pair<const Key, T>>>
 class JsonObjectMap {
@@ -142,7 +147,7 @@ class JsonObjectMap {
   private:
     static constexpr size_type npos = static_cast<size_type>(-1);
 
-    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::size_t Hash(std::string_view key) { return json_detail::KeyHash(key); }
 
     template <class K>
     size_type Find(const K& key) const {
