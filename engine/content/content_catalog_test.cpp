@@ -390,6 +390,36 @@ TEST_F(ContentTest, ASilentOrCrawlingContentServerEndsTheOperationAndTheNextAsks
     EXPECT_EQ(download.Status(), ContentOperationStatus::Succeeded) << download.ErrorText();
 }
 
+// Catalogues built to crash or stall their reader, fetched as the app fetches them: one nested past the
+// limit fails clearly, and one whose keys chain twenty thousand deep resolves without recursing.
+TEST_F(ContentTest, AHostileCatalogueFailsClearlyOrResolvesWithoutRecursion) {
+    auto published = PublishLab(0);
+    const nlohmann::json lab = shelf.Catalog();
+
+    nlohmann::json deep = lab;
+    nlohmann::json nested = 1;
+    for (int i = 0; i < 1000; ++i) nested = nlohmann::json::array({nested});
+    deep["keys"]["Kidney"]["extra"] = nested;
+    shelf.PutCatalog(deep);
+    auto refused = ContentCatalog::GetDownloadSize("Kidney");
+    ASSERT_TRUE(Finish(refused));
+    EXPECT_EQ(refused.Status(), ContentOperationStatus::Failed);
+    EXPECT_THAT(refused.ErrorText(), HasSubstr("nesting deeper than 64 levels"));
+
+    constexpr int kChain = 20000;
+    nlohmann::json chained = lab;
+    for (int i = 0; i < kChain; ++i) {
+        nlohmann::json key = {{"bundle", "kidney.bundle"}};
+        if (i + 1 < kChain) key["deps"] = {"Chain" + std::to_string(i + 1)};
+        chained["keys"]["Chain" + std::to_string(i)] = std::move(key);
+    }
+    shelf.PutCatalog(chained);
+    auto size = ContentCatalog::GetDownloadSize("Chain0");
+    ASSERT_TRUE(Finish(size));
+    EXPECT_EQ(size.Status(), ContentOperationStatus::Succeeded) << size.ErrorText();
+    EXPECT_EQ(size.Result(), static_cast<std::int64_t>(published.size));
+}
+
 TEST_F(ContentTest, ABundleLongerThanItsListedSizeIsStoppedAtThatSize) {
     auto published = PublishLab();
     // The server now hands out far more than the catalogue lists, announced or not.
