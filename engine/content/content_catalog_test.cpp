@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <set>
 
@@ -171,6 +173,11 @@ TEST_F(ContentTest, ADownloadWithProgressThenALoadByKeyReplacesTheSceneAndRunsIt
     ASSERT_TRUE(probe->settings);
     EXPECT_EQ(probe->settings->title, "from the bundle") << "the scene's asset came out of its bundle";
     EXPECT_EQ(BundleRequests(), 1u) << "the load used the cached bundle";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "cache")) {
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, S_ISDIR(info.st_mode) ? 0700u : 0600u) << entry.path();
+    }
 
     auto clear = ContentCatalog::ClearDependencyCache("Kidney");
     ASSERT_TRUE(Finish(clear));

@@ -1,6 +1,8 @@
 #include "engine/net/transfer_pump.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -203,7 +205,12 @@ std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, 
 bool Transfer::OpenBodyFile() {
     if (_file) return true;
     if (_fileFailed) return false;
-    _file.reset(std::fopen(_bodyPath.c_str(), "wb"));
+    // Owner-only from the start: downloads land in the app's private data folder.
+    const int fd = ::open(_bodyPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        _file.reset(::fdopen(fd, "wb"));
+        if (!_file) ::close(fd);
+    }
     if (!_file) _fileFailed = true;
     return static_cast<bool>(_file);
 }

@@ -62,7 +62,7 @@ class Transfer {
     // empty. `suppressed` names headers curl would add by itself that must not go out.
     void SetHeaders(const HeaderPairs& headers, const std::vector<std::string>& suppressed = {});
     // The body goes to this file instead of memory once the status is below 400. The file is
-    // created on the first byte (or at the end for an empty body).
+    // created owner-only (0600) on the first byte (or at the end for an empty body).
     void SetBodyFile(std::string path);
     // Ends the transfer once it has moved fewer than `bytesPerSecond` for `seconds` in a row.
     void SetLowSpeedLimit(long bytesPerSecond, long seconds);
