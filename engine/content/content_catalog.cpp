@@ -397,7 +397,10 @@ Task<void> DownloadBundle(BundlePlan plan, std::shared_ptr<DownloadJob> job) {
     const auto part = folder / (plan.sha256 + "." + std::to_string(++State().nextPart) + ".part");
     job->request.emplace(WebRequest::GetToFile(AddressOf(plan.location), part, true));
     // Anything past the listed size would be refused anyway; an empty bundle still has a bound.
-    Bound(*job->request, State().limits.bundleTimeoutSeconds,
+    const ContentTransferLimits& limits = State().limits;
+    Bound(*job->request,
+          limits.bundleTimeoutSeconds +
+              limits.bundleSecondsPerMegabyte * static_cast<double>(plan.size) / (1024.0 * 1024.0),
           std::max<std::uint64_t>(static_cast<std::uint64_t>(plan.size), 1));
     ApplyHook(*job->request);
     Task<void> sent = job->request->SendWebRequest();

@@ -59,7 +59,9 @@ class ContentError : public std::runtime_error {
 // catalogue lists for it, and the catalogue once it passes the size any JSON body may have.
 struct ContentTransferLimits {
     double catalogTimeoutSeconds = 30;
-    double bundleTimeoutSeconds = 600;
+    // A bundle's time-out grows with its listed size, so a large one on a slow link still arrives.
+    double bundleTimeoutSeconds = 120;
+    double bundleSecondsPerMegabyte = 60;
     // Slower than this for that long ends a transfer, however long its time-out.
     long lowSpeedBytesPerSecond = 512;
     long lowSpeedSeconds = 20;
