@@ -1,5 +1,6 @@
 #include "engine/serial/scene_document.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -14,10 +15,21 @@ namespace {
 using json_detail::EqualsIgnoreAsciiCase;
 using json_detail::FindMember;
 
+// One field value a document sets, with where an error in it points and the scope its ids are read in.
+struct FieldValue {
+    const FieldInfo* field = nullptr;
+    const Json* value = nullptr;
+    int scope = 0;
+    std::string document;
+    std::string label;
+    // The path before the field's name: "Text." or "overrides.Content/Title.Text.".
+    std::string prefix;
+};
+
 struct ComponentPlan {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    const Json* fields = nullptr;
+    std::vector<FieldValue> fields;
     Component* built = nullptr;
 };
 
@@ -25,14 +37,20 @@ struct ObjectPlan {
     std::string id;
     // How errors name the object: its id, else the path of names from its root.
     std::string label;
+    // The document that declares the object (a template's path for the objects of an instance).
+    std::string document;
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
+    bool layerSet = false;
+    bool tagSet = false;
     bool active = true;
     std::optional<Vector3> position;
     std::optional<Quaternion> rotation;
     std::optional<Vector3> scale;
     int parent = -1;
+    // The root of a template instance: the scope of the template's own ids.
+    int innerScope = -1;
     std::vector<ComponentPlan> components;
     GameObject* built = nullptr;
 };
@@ -41,6 +59,24 @@ struct ReferenceParts {
     std::string id;
     const TypeInfo* type = nullptr;
     int index = 0;
+};
+
+// What a document sets for every object of its own that does not set it (templates' objects included,
+// unless the template or its object sets it).
+struct DocumentDefaults {
+    std::optional<int> layer;
+    std::optional<std::string> tag;
+};
+
+// Where objects are being planned: the id scope (one per document and per template instance), the
+// document, the prefix of error labels inside an instance, and the defaults in force.
+struct PlanContext {
+    int scope = 0;
+    std::string document;
+    std::string labelPrefix;
+    DocumentDefaults defaults;
+    // Planning the root object of a template instance.
+    bool atTemplateRoot = false;
 };
 
 void RequireKnownMembers(const Json& object, std::initializer_list<const char*> names) {
@@ -61,18 +97,18 @@ class DocumentLoader final : public DocumentReadContext {
   public:
     DocumentLoader(const Json& document, std::string_view name) : _document(document), _name(name) {
         rejectUnknownMembers = true;
+        _chain.push_back(_name);
     }
 
-    // Reads the shape of the document: objects, their settings and component types.
+    // Reads the shape of the document: objects, their settings, component types and field names, with
+    // every template instance expanded.
     void Plan() {
-        if (!_document.is_object()) Fail("", "", "a document is a JSON object");
-        for (auto it = _document.begin(); it != _document.end(); ++it) {
-            if (!EqualsIgnoreAsciiCase(it.key(), "objects")) Fail("", it.key(), "unknown member");
+        PlanContext context;
+        context.scope = NewScope();
+        context.document = _name;
+        for (const Json* objects : ReadDocumentShape(_document, _name, context.defaults)) {
+            for (const Json& object : *objects) PlanObject(object, -1, "", context);
         }
-        const Json* objects = FindMember(_document, "objects");
-        if (objects == nullptr || !objects->is_array())
-            Fail("", "objects", "a document needs a list of objects");
-        for (const Json& object : *objects) PlanObject(object, -1, "");
     }
 
     // Every field value read into scratch values, every reference checked against the plan.
@@ -150,14 +186,24 @@ class DocumentLoader final : public DocumentReadContext {
     }
 
   private:
+    struct Scope {
+        std::unordered_map<std::string, std::size_t> ids;
+    };
+
     [[noreturn]] void Fail(const std::string& object, const std::string& field,
                            const std::string& reason) const {
         throw DocumentError(_name, object, field, reason);
     }
+    [[noreturn]] static void Fail(const std::string& document, const std::string& object,
+                                  const std::string& field, const std::string& reason) {
+        throw DocumentError(document, object, field, reason);
+    }
 
-    // Runs `read` inside the path of `field`, turning a parse error into a document error for `object`.
+    // Runs `read` inside the path of `field`, turning a parse error into a document error naming
+    // `document` and `object`.
     template <class F>
-    void At(const ObjectPlan& object, const std::string& field, F&& read) {
+    static void At(const std::string& document, const std::string& object, const std::string& field,
+                   F&& read) {
         try {
             read();
         } catch (const JsonParseError& error) {
@@ -165,70 +211,351 @@ class DocumentLoader final : public DocumentReadContext {
                                : field.empty()               ? error.path()
                                : error.path().front() == '[' ? field + error.path()
                                                              : field + "." + error.path();
-            Fail(object.label, path, error.reason());
+            Fail(document, object, path, error.reason());
         }
     }
+    template <class F>
+    static void At(const ObjectPlan& object, const std::string& field, F&& read) {
+        At(object.document, object.label, field, std::forward<F>(read));
+    }
 
-    void PlanObject(const Json& json, int parent, const std::string& parentPath) {
-        const std::string provisional = parentPath.empty() ? "objects" : parentPath + "/children";
-        if (!json.is_object()) Fail(provisional, "", "an object entry is a JSON object");
+    int NewScope() {
+        _scopes.emplace_back();
+        return static_cast<int>(_scopes.size()) - 1;
+    }
+
+    // The lists of root objects of a scene or template document (one list), after its "defaults" are read
+    // over `defaults`.
+    static std::vector<const Json*> ReadDocumentShape(const Json& document, const std::string& name,
+                                                      DocumentDefaults& defaults) {
+        if (!document.is_object()) Fail(name, "", "", "a document is a JSON object");
+        for (auto it = document.begin(); it != document.end(); ++it) {
+            if (!EqualsIgnoreAsciiCase(it.key(), "objects") && !EqualsIgnoreAsciiCase(it.key(), "defaults")) {
+                Fail(name, "", it.key(), "unknown member");
+            }
+        }
+        if (const Json* given = FindMember(document, "defaults"); given != nullptr && !given->is_null()) {
+            At(name, "", "defaults", [&] {
+                if (!given->is_object()) json_detail::ThrowMismatch("an object", *given);
+                RequireKnownMembers(*given, {"layer", "tag"});
+                if (const Json* layer = FindMember(*given, "layer"); layer != nullptr && !layer->is_null()) {
+                    json_detail::AtMember("layer", [&] { defaults.layer = ReadLayer(*layer); });
+                }
+                if (const Json* tag = FindMember(*given, "tag"); tag != nullptr && !tag->is_null()) {
+                    json_detail::AtMember("tag", [&] { defaults.tag = json_detail::ReadText(*tag); });
+                }
+            });
+        }
+        const Json* objects = FindMember(document, "objects");
+        if (objects == nullptr || !objects->is_array())
+            Fail(name, "", "objects", "a document needs a list of objects");
+        return {objects};
+    }
+
+    // Plans one object entry (and its subtree) and returns its index.
+    int PlanObject(const Json& json, int parent, const std::string& parentPath, const PlanContext& context) {
+        const std::string provisional =
+            context.labelPrefix + (parentPath.empty() ? "objects" : parentPath + "/children");
+        if (!json.is_object()) Fail(context.document, provisional, "", "an object entry is a JSON object");
 
         ObjectPlan plan;
         plan.parent = parent;
+        plan.document = context.document;
+        plan.label = provisional;
+        const bool instance = FindMember(json, "template") != nullptr;
         if (const Json* id = FindMember(json, "id"); id != nullptr && !id->is_null()) {
             At(plan, "id", [&] { plan.id = IdText(*id); });
-            if (plan.id.empty()) Fail(provisional, "id", "an id is not empty");
-            if (_ids.contains(plan.id)) Fail(plan.id, "id", "the id is used twice");
+            if (plan.id.empty()) Fail(context.document, provisional, "id", "an id is not empty");
+            if (_scopes[static_cast<std::size_t>(context.scope)].ids.contains(plan.id)) {
+                Fail(context.document, context.labelPrefix + plan.id, "id", "the id is used twice");
+            }
         }
         plan.name = plan.id.empty() ? "GameObject" : plan.id;
         const std::string path = parentPath.empty() ? std::string() : parentPath + "/";
-        plan.label = plan.id.empty() ? path + plan.name : plan.id;
+        plan.label = context.labelPrefix + (plan.id.empty() ? path + plan.name : plan.id);
         if (const Json* name = FindMember(json, "name"); name != nullptr && !name->is_null()) {
             At(plan, "name", [&] { plan.name = json_detail::ReadText(*name); });
-            if (plan.id.empty()) plan.label = path + plan.name;
+            if (plan.id.empty()) plan.label = context.labelPrefix + path + plan.name;
         }
+
+        if (instance) return PlanInstance(json, std::move(plan), path, context);
 
         At(plan, "", [&] {
             RequireKnownMembers(
                 json, {"id", "name", "tag", "layer", "active", "transform", "components", "children"});
         });
-        if (const Json* tag = FindMember(json, "tag"); tag != nullptr && !tag->is_null()) {
-            At(plan, "tag", [&] { plan.tag = json_detail::ReadText(*tag); });
-        }
-        if (const Json* layer = FindMember(json, "layer"); layer != nullptr && !layer->is_null()) {
-            At(plan, "layer", [&] { plan.layer = ReadLayer(*layer); });
-        }
-        if (const Json* active = FindMember(json, "active"); active != nullptr && !active->is_null()) {
-            At(plan, "active", [&] { plan.active = json_detail::ReadBool(*active); });
-        }
-        if (const Json* transform = FindMember(json, "transform");
-            transform != nullptr && !transform->is_null()) {
-            At(plan, "transform", [&] { ReadTransform(*transform, plan); });
-        }
-        if (const Json* components = FindMember(json, "components");
-            components != nullptr && !components->is_null()) {
-            At(plan, "components", [&] {
-                if (!components->is_array()) json_detail::ThrowMismatch("a list of components", *components);
-                for (std::size_t i = 0; i < components->size(); ++i) {
-                    json_detail::AtIndex(i,
-                                         [&] { plan.components.push_back(ReadComponent((*components)[i])); });
-                }
-            });
-        }
+        ReadObjectMembers(json, plan, plan.document, plan.label, "", context);
+        ApplyDefaults(plan, context.defaults);
 
         const int index = static_cast<int>(_objects.size());
-        if (!plan.id.empty()) _ids.emplace(plan.id, static_cast<std::size_t>(index));
-        const std::string childPath = path + plan.name;
+        if (!plan.id.empty()) {
+            _scopes[static_cast<std::size_t>(context.scope)].ids.emplace(plan.id,
+                                                                         static_cast<std::size_t>(index));
+        }
         _objects.push_back(std::move(plan));
+        if (context.atTemplateRoot) {
+            // Objects inside an instance are named from the instance, which stands for the template's root.
+            PlanContext below = context;
+            below.atTemplateRoot = false;
+            PlanChildren(json, index, "", below);
+        } else {
+            PlanChildren(json, index, path + _objects[static_cast<std::size_t>(index)].name, context);
+        }
+        return index;
+    }
 
+    void PlanChildren(const Json& json, int index, const std::string& childPath, const PlanContext& context) {
         if (const Json* children = FindMember(json, "children");
             children != nullptr && !children->is_null()) {
             if (!children->is_array()) {
-                Fail(_objects[static_cast<std::size_t>(index)].label, "children",
+                Fail(context.document, _objects[static_cast<std::size_t>(index)].label, "children",
                      "expected a list of objects");
             }
-            for (const Json& child : *children) PlanObject(child, index, childPath);
+            for (const Json& child : *children) PlanObject(child, index, childPath, context);
         }
+    }
+
+    static void ApplyDefaults(ObjectPlan& plan, const DocumentDefaults& defaults) {
+        if (!plan.layerSet && defaults.layer) {
+            plan.layer = *defaults.layer;
+            plan.layerSet = true;
+        }
+        if (!plan.tagSet && defaults.tag) {
+            plan.tag = *defaults.tag;
+            plan.tagSet = true;
+        }
+    }
+
+    // The members an object entry and an override share: tag, layer, active, transform, components (the
+    // components are added to the object, their fields read in `context`). Errors name `document`,
+    // `label` and the member under `prefix`.
+    void ReadObjectMembers(const Json& json, ObjectPlan& plan, const std::string& document,
+                           const std::string& label, const std::string& prefix, const PlanContext& context) {
+        if (const Json* tag = FindMember(json, "tag"); tag != nullptr && !tag->is_null()) {
+            At(document, label, prefix + "tag", [&] { plan.tag = json_detail::ReadText(*tag); });
+            plan.tagSet = true;
+        }
+        if (const Json* layer = FindMember(json, "layer"); layer != nullptr && !layer->is_null()) {
+            At(document, label, prefix + "layer", [&] { plan.layer = ReadLayer(*layer); });
+            plan.layerSet = true;
+        }
+        if (const Json* active = FindMember(json, "active"); active != nullptr && !active->is_null()) {
+            At(document, label, prefix + "active", [&] { plan.active = json_detail::ReadBool(*active); });
+        }
+        if (const Json* transform = FindMember(json, "transform");
+            transform != nullptr && !transform->is_null()) {
+            At(document, label, prefix + "transform", [&] { ReadTransform(*transform, plan); });
+        }
+        if (const Json* components = FindMember(json, "components");
+            components != nullptr && !components->is_null()) {
+            At(document, label, prefix + "components", [&] {
+                if (!components->is_array()) json_detail::ThrowMismatch("a list of components", *components);
+            });
+            for (std::size_t i = 0; i < components->size(); ++i) {
+                const std::string at = prefix + "components[" + std::to_string(i) + "]";
+                ComponentPlan component;
+                At(document, label, at, [&] { component = ReadComponent((*components)[i]); });
+                if (const Json* fields = FindMember((*components)[i], "fields");
+                    fields != nullptr && !fields->is_null()) {
+                    AddFieldValues(component, *fields, document, label, "", context.scope);
+                }
+                plan.components.push_back(std::move(component));
+            }
+        }
+    }
+
+    // Records the values of `fields` for `component`; a later value of a field replaces an earlier one.
+    static void AddFieldValues(ComponentPlan& component, const Json& fields, const std::string& document,
+                               const std::string& label, const std::string& prefix, int scope) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const FieldInfo* field = component.type->FindField(it.key());
+            if (field == nullptr)
+                Fail(document, label, prefix + component.type->name + "." + it.key(), "unknown field");
+            FieldValue value{field, &it.value(), scope, document, label, prefix + component.type->name + "."};
+            auto same = std::find_if(component.fields.begin(), component.fields.end(),
+                                     [&](const FieldValue& v) { return v.field == field; });
+            if (same != component.fields.end()) {
+                *same = std::move(value);
+            } else {
+                component.fields.push_back(std::move(value));
+            }
+        }
+    }
+
+    // An instance entry: the template's root planned in a scope of its own, then the entry's own name, id,
+    // settings, added components, overrides and added children applied over it.
+    int PlanInstance(const Json& json, ObjectPlan entry, const std::string& path,
+                     const PlanContext& context) {
+        const std::string& document = context.document;
+        std::string label = entry.label;
+        At(document, label, "", [&] {
+            RequireKnownMembers(json, {"template", "id", "name", "tag", "layer", "active", "transform",
+                                       "components", "children", "overrides"});
+        });
+        std::string templatePath;
+        At(document, label, "template",
+           [&] { templatePath = json_detail::ReadText(*FindMember(json, "template")); });
+        std::shared_ptr<Template> asset;
+        try {
+            asset = AssetDatabase::Get().Load<Template>(templatePath);
+        } catch (const DocumentError& error) {
+            if (error.document() != templatePath || !error.object().empty() || !error.field().empty()) throw;
+            Fail(document, label, "template", "\"" + templatePath + "\": " + error.reason());
+        }
+        // Named by neither id nor name, the instance is known by its template root's name.
+        if (entry.id.empty() && FindMember(json, "name") == nullptr) {
+            entry.name = TemplateRootName(asset->document());
+            label = context.labelPrefix + path + entry.name;
+        }
+        if (std::find(_chain.begin(), _chain.end(), templatePath) != _chain.end()) {
+            std::string chain;
+            for (const std::string& step : _chain) chain += step + " -> ";
+            Fail(document, label, "template", "templates include each other: " + chain + templatePath);
+        }
+        _templates.push_back(asset);
+
+        PlanContext inner;
+        inner.scope = NewScope();
+        inner.document = templatePath;
+        inner.labelPrefix = label + "/";
+        inner.defaults = context.defaults;
+        inner.atTemplateRoot = true;
+        const std::vector<const Json*> lists =
+            ReadDocumentShape(asset->document(), templatePath, inner.defaults);
+        if (lists.front()->size() != 1)
+            Fail(templatePath, "", "objects", "a template has exactly one root object");
+        _chain.push_back(templatePath);
+        const int root = PlanObject(lists.front()->front(), entry.parent, "", inner);
+        _chain.pop_back();
+
+        {
+            ObjectPlan& plan = _objects[static_cast<std::size_t>(root)];
+            plan.innerScope = inner.scope;
+            plan.label = label;
+            plan.id = entry.id;
+            if (FindMember(json, "name") != nullptr) plan.name = entry.name;
+            ReadObjectMembers(json, plan, document, label, "", context);
+            if (!plan.layerSet && context.defaults.layer) plan.layer = *context.defaults.layer;
+            if (!plan.tagSet && context.defaults.tag) plan.tag = *context.defaults.tag;
+        }
+        if (!entry.id.empty()) {
+            _scopes[static_cast<std::size_t>(context.scope)].ids.emplace(entry.id,
+                                                                         static_cast<std::size_t>(root));
+        }
+        if (const Json* overrides = FindMember(json, "overrides");
+            overrides != nullptr && !overrides->is_null()) {
+            ApplyOverrides(*overrides, root, context, label);
+        }
+        PlanChildren(json, root, path + _objects[static_cast<std::size_t>(root)].name, context);
+        return root;
+    }
+
+    static std::string TemplateRootName(const Json& document) {
+        const Json* objects = document.is_object() ? FindMember(document, "objects") : nullptr;
+        if (objects == nullptr || !objects->is_array() || objects->empty() || !objects->front().is_object()) {
+            return "GameObject";
+        }
+        const Json& root = objects->front();
+        for (const char* member : {"name", "id"}) {
+            const Json* value = FindMember(root, member);
+            if (value != nullptr && value->is_string()) return value->get<std::string>();
+        }
+        return "GameObject";
+    }
+
+    // "overrides": {"<path of names in the template>": {"name": ..., "active": ..., "<Type>": {fields}}};
+    // "." is the instance's root. Paths are the template's names, before any override renames them.
+    void ApplyOverrides(const Json& overrides, int root, const PlanContext& context,
+                        const std::string& label) {
+        if (!overrides.is_object()) {
+            Fail(context.document, label, "overrides", "expected an object of object paths");
+        }
+        std::vector<std::pair<int, Json::const_iterator>> targets;
+        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+            const int target = FindByPath(root, it.key());
+            if (target < 0)
+                Fail(context.document, label, "overrides." + it.key(),
+                     "no object at this path in the template");
+            targets.emplace_back(target, it);
+        }
+        for (const auto& [target, it] : targets) {
+            const std::string prefix = "overrides." + it.key() + ".";
+            const Json& value = it.value();
+            if (!value.is_object())
+                Fail(context.document, label, "overrides." + it.key(), "expected an object");
+            ObjectPlan& plan = _objects[static_cast<std::size_t>(target)];
+            for (auto member = value.begin(); member != value.end(); ++member) {
+                const std::string& key = member.key();
+                if (EqualsIgnoreAsciiCase(key, "name")) {
+                    At(context.document, label, prefix + key,
+                       [&] { plan.name = json_detail::ReadText(*member); });
+                    continue;
+                }
+                bool objectMember = false;
+                for (const char* known : {"tag", "layer", "active", "transform", "components"}) {
+                    objectMember = objectMember || EqualsIgnoreAsciiCase(key, known);
+                }
+                if (objectMember) continue;
+                OverrideComponent(plan, key, *member, context, label, prefix);
+            }
+            ReadObjectMembers(value, plan, context.document, label, prefix, context);
+        }
+    }
+
+    void OverrideComponent(ObjectPlan& plan, const std::string& key, const Json& fields,
+                           const PlanContext& context, const std::string& label, const std::string& prefix) {
+        std::string typeName = key;
+        int index = 0;
+        if (const auto open = key.find('['); open != std::string::npos && key.back() == ']') {
+            typeName = key.substr(0, open);
+            const std::string digits = key.substr(open + 1, key.size() - open - 2);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+                digits.size() > 4) {
+                Fail(context.document, label, prefix + key, "expected a component type, or Type[index]");
+            }
+            index = std::stoi(digits);
+        }
+        const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+        if (type == nullptr || type->kind != TypeKind::Component) {
+            Fail(context.document, label, prefix + key, "unknown member");
+        }
+        int seen = 0;
+        ComponentPlan* component = nullptr;
+        for (ComponentPlan& candidate : plan.components) {
+            if (candidate.type == type && seen++ == index) {
+                component = &candidate;
+                break;
+            }
+        }
+        if (component == nullptr) {
+            Fail(context.document, label, prefix + key,
+                 "the object \"" + plan.name + "\" has no " + typeName +
+                     (index > 0 ? " at index " + std::to_string(index) : ""));
+        }
+        if (!fields.is_object()) Fail(context.document, label, prefix + key, "expected an object of fields");
+        AddFieldValues(*component, fields, context.document, label, prefix, context.scope);
+    }
+
+    // The object at `path` (names joined by '/') below `root`, "." or "" for the root; -1 when none.
+    int FindByPath(int root, std::string_view path) const {
+        if (path.empty() || path == ".") return root;
+        int current = root;
+        std::size_t begin = 0;
+        while (begin <= path.size()) {
+            const std::size_t slash = std::min(path.find('/', begin), path.size());
+            const std::string_view part = path.substr(begin, slash - begin);
+            int next = -1;
+            for (std::size_t i = static_cast<std::size_t>(current) + 1; i < _objects.size(); ++i) {
+                if (_objects[i].parent == current && _objects[i].name == part) {
+                    next = static_cast<int>(i);
+                    break;
+                }
+            }
+            if (next < 0) return -1;
+            current = next;
+            begin = slash + 1;
+        }
+        return current;
     }
 
     static int ReadLayer(const Json& value) {
@@ -288,7 +615,6 @@ class DocumentLoader final : public DocumentReadContext {
             if (!fields->is_object()) {
                 json_detail::AtMember("fields", [&] { json_detail::ThrowMismatch("an object", *fields); });
             }
-            plan.fields = fields;
         }
         return plan;
     }
@@ -314,18 +640,15 @@ class DocumentLoader final : public DocumentReadContext {
     }
 
     // Calls `visit` for every field value of every component, in document order, with the document error
-    // naming the object and "Type.field...".
+    // naming the document, the object and "Type.field...", and ids read in the value's scope.
     template <class F>
     void ForEachField(F visit) {
         for (ObjectPlan& object : _objects) {
             for (ComponentPlan& component : object.components) {
-                if (component.fields == nullptr) continue;
-                for (auto it = component.fields->begin(); it != component.fields->end(); ++it) {
-                    const std::string fieldPath = component.type->name + "." + it.key();
-                    const FieldInfo* field = component.type->FindField(it.key());
-                    if (field == nullptr) Fail(object.label, fieldPath, "unknown field");
-                    At(object, component.type->name + "." + field->name,
-                       [&] { visit(*field, it.value(), component); });
+                for (const FieldValue& value : component.fields) {
+                    _scope = value.scope;
+                    At(value.document, value.label, value.prefix + value.field->name,
+                       [&] { visit(*value.field, *value.value, component); });
                 }
             }
         }
@@ -384,10 +707,25 @@ class DocumentLoader final : public DocumentReadContext {
         return parts;
     }
 
+    // An id in the current scope; "instance/inner" reaches an id inside a template instance.
     ObjectPlan& ObjectById(const std::string& id) {
-        auto found = _ids.find(id);
-        if (found == _ids.end()) throw JsonParseError("unknown object id \"" + id + "\"");
-        return _objects[found->second];
+        const auto& ids = _scopes[static_cast<std::size_t>(_scope)].ids;
+        if (auto found = ids.find(id); found != ids.end()) return _objects[found->second];
+        int scope = _scope;
+        std::size_t begin = 0;
+        while (true) {
+            const std::size_t slash = id.find('/', begin);
+            const auto& scoped = _scopes[static_cast<std::size_t>(scope)].ids;
+            auto found =
+                scoped.find(id.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin));
+            if (found == scoped.end()) break;
+            ObjectPlan& plan = _objects[found->second];
+            if (slash == std::string::npos) return plan;
+            if (plan.innerScope < 0) break;
+            scope = plan.innerScope;
+            begin = slash + 1;
+        }
+        throw JsonParseError("unknown object id \"" + id + "\"");
     }
 
     // The index-th component on `object` of the named type, or when none is named, of those `fits` accepts.
@@ -405,7 +743,12 @@ class DocumentLoader final : public DocumentReadContext {
     const Json& _document;
     std::string _name;
     std::vector<ObjectPlan> _objects;
-    std::unordered_map<std::string, std::size_t> _ids;
+    std::vector<Scope> _scopes;
+    // The scope references are read in while field values are visited.
+    int _scope = 0;
+    // The documents being expanded, outermost first: a template already on it is a cycle.
+    std::vector<std::string> _chain;
+    std::vector<std::shared_ptr<Template>> _templates;
 };
 
 }  // namespace

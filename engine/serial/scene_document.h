@@ -28,9 +28,25 @@
 //            }}
 //         ],
 //         "children": [ ...objects like this one... ]
+//       },
+//       {                                           an instance of a template document
+//         "template": "templates/Dialog",
+//         "id": "dialog",                           ids inside it are reached as "dialog/<id>"
+//         "name": "Popup_Message",                  and tag, layer, active, transform: as above, on its root
+//         "components": [ ... ],                    added to its root
+//         "overrides": {                            by path of names in the template ("." is its root)
+//           "Content/Title": {"name": "Heading", "active": false, "Text": {"text": "..."}, "Image[1]": {...}}
+//         },
+//         "children": [ ... ]                       added under its root, after the template's own
 //       }
-//     ]
-//   }
+//     ],
+//     "defaults": {"layer": "UI", "tag": "Lab"}     for every object of this document, and of the
+//   }                                               templates it places, that sets neither itself
+//
+// Ids are scoped: each document and each template instance has its own, so two instances of one template
+// never clash and a template's references point into its own instance. A template's own defaults win
+// over those of the document placing it. A template that places itself, directly or through others, is
+// an error naming the chain ("scenes/Lab -> templates/A -> templates/B -> templates/A").
 //
 // Value forms: json_model.h (scalars, lists, nested models), engine_codecs.h (vectors, rotations,
 // colours, curves), document_context.h (references), binding.h (scene events).
@@ -38,7 +54,9 @@
 // Rules it keeps:
 // - Every member name is checked: an unknown type, member, field, id, operation or asset is an error, as is
 //   a value of the wrong shape. A DocumentError names the document, the object (its id, or the path of
-//   names when it has none) and the field ("Cooldown.onDone[0].operation").
+//   names when it has none) and the field ("Cooldown.onDone[0].operation"). Inside an instance, the
+//   object is named from the instance ("dialog/title") and the document is the template that holds the
+//   fault; a fault in an override names the placing document and "overrides.<path>.<Type>.<field>".
 // - Loading is two passes over a document that was first checked whole: create every object and
 //   component, then set the fields and bindings (so references can point forwards); then the roots are
 //   activated and creation and enable run as for any new objects. Nothing runs on a component before its

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <typeindex>
 
+#include "engine/core/component.h"
 #include "engine/core/runtime.h"
+#include "engine/core/transform.h"
 #include "engine/register_engine_types.h"
 #include "engine/serial/scene_document.h"
 #include "engine/serial/type_registry.h"
@@ -35,6 +38,43 @@ bool EngineTest::RunUntil(const std::function<bool()>& done, double maxSeconds) 
 
 void EngineTest::ExpectSnapshot(const std::filesystem::path& golden) {
     EXPECT_TRUE(MatchesGolden(UiDriver::Snapshot({.logicalText = true}) + "\n", golden));
+}
+
+namespace {
+
+void DescribeInto(const GameObject& object, int depth, std::string& out) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    out += indent + object.name() + " layer=" + std::to_string(object.layer()) +
+           (object.activeSelf() ? "" : " inactive") + "\n";
+    const TypeRegistry& registry = TypeRegistry::Get();
+    for (const auto& component : object.components()) {
+        Component& c = *component;
+        const TypeInfo* info = registry.Find(std::type_index(typeid(c)));
+        if (info == nullptr) {
+            out += indent + "  - " + registry.NameOf(typeid(c)) + "\n";
+            continue;
+        }
+        Json fields = Json::object();
+        void* typed = info->cast(c);
+        for (const FieldInfo& field : info->fields) {
+            if (!field.write || typed == nullptr) continue;
+            Json value;
+            field.write(typed, value);
+            fields[field.name] = std::move(value);
+        }
+        out += indent + "  - " + info->name + (c.enabled() ? "" : " disabled") + " " + fields.dump() + "\n";
+    }
+    for (int i = 0; i < object.transform().childCount(); ++i) {
+        DescribeInto(object.transform().GetChild(i)->gameObject(), depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::string DescribeTree(const GameObject& root) {
+    std::string out;
+    DescribeInto(root, 0, out);
+    return out;
 }
 
 ::testing::AssertionResult MatchesGolden(const std::string& actual, const std::filesystem::path& golden) {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/object.h"
 #include "engine/testing/log_guard.h"
 #include "engine/testing/test_support.h"
 
@@ -58,6 +59,11 @@ class EngineTest : public ::testing::Test {
   private:
     LogGuard _log;
 };
+
+// The tree under `root` as text for a golden file: per object (indented by depth) its name, layer and
+// active flag, then each component's registered type and every field with a wire form, as JSON. Two
+// documents that build the same tree give the same text.
+std::string DescribeTree(const GameObject& root);
 
 // The golden-file comparison itself: a failure shows both texts, line by line.
 ::testing::AssertionResult MatchesGolden(const std::string& actual, const std::filesystem::path& golden);

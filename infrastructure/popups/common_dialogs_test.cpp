@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -380,6 +381,35 @@ TEST(PopupStaticTextTest, KeepsItsSpacingAndJoiners) {
     EXPECT_EQ(joiners, 3u);
     EXPECT_NE(PopupStaticText::Message_CommingSoon.find("به\u200cزودی"), std::string_view::npos);
     EXPECT_EQ(PopupStaticText::Title_CommingSoon, "به زودی");
+}
+
+}  // namespace
+}  // namespace lab
+
+namespace lab {
+namespace {
+
+// Both dialogs are placed on one shared frame; what a person sees and the tree they are built as are
+// held in golden files, so a change to the frame shows in both at once.
+class SharedDialogFrameTest : public testing::PopupTest {};
+
+TEST_F(SharedDialogFrameTest, EachDialogShowsAndIsBuiltAsItsGoldenFilesSay) {
+    Popup_Message* message = manager->OpenPopup<Popup_Message>(true);
+    message->Setup(
+        "خروج", "آیا می خواهید خارج شوید؟", [] {}, [] {}, "بله", "خیر");
+    Advance(0.6);
+    ExpectSnapshot("infrastructure/popups/testdata/popup_message_screen.txt");
+    EXPECT_TRUE(engine::testing::MatchesGolden(engine::testing::DescribeTree(message->gameObject()),
+                                               "infrastructure/popups/testdata/popup_message_tree.txt"));
+    manager->RemovePopup<Popup_Message>();
+    Advance(0.6);
+
+    Popup_NoInternet* noInternet = manager->OpenPopup<Popup_NoInternet>(true);
+    noInternet->Setup([] {}, false);
+    Advance(0.6);
+    ExpectSnapshot("infrastructure/popups/testdata/popup_no_internet_screen.txt");
+    EXPECT_TRUE(engine::testing::MatchesGolden(engine::testing::DescribeTree(noInternet->gameObject()),
+                                               "infrastructure/popups/testdata/popup_no_internet_tree.txt"));
 }
 
 }  // namespace

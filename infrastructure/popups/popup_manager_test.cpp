@@ -4,8 +4,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/serial/asset_database.h"
+#include "engine/serial/type_registry.h"
 #include "engine/ui/popup_layer.h"
 #include "infrastructure/http/check_internet_connection_imp.h"
+#include "infrastructure/infrastructure_root.h"
 #include "infrastructure/popups/popup_loading_popup.h"
 #include "infrastructure/popups/popup_message.h"
 #include "infrastructure/popups/popup_test_fixture.h"
@@ -70,7 +73,7 @@ class PopupManagerTest : public testing::PopupTest {
 };
 
 TEST_F(PopupManagerTest, RegistersWhenItStartsAndWithdrawsWhenDestroyed) {
-    EXPECT_EQ(manager.get(), static_cast<IPopupManager*>(root->GetComponent<PopupManager>()));
+    EXPECT_EQ(manager.get(), static_cast<IPopupManager*>(root().GetComponent<PopupManager>()));
 
     // A second manager finds the place taken and, destroyed, leaves the first registered.
     auto& other = engine::GameObject::Create("OtherManager").AddComponent<PopupManager>();
@@ -80,7 +83,7 @@ TEST_F(PopupManagerTest, RegistersWhenItStartsAndWithdrawsWhenDestroyed) {
     EXPECT_EQ(ServiceLocator::FindService<IPopupManager>(), manager);
 
     manager.reset();
-    engine::Object::Destroy(*root);
+    engine::Object::Destroy(root());
     Step();
     EXPECT_FALSE(ServiceLocator::IsServiceExist<IPopupManager>());
 }
@@ -239,7 +242,7 @@ TEST_F(PopupManagerTest, TheRootAndItsPopupsSurviveSceneLoads) {
     EXPECT_TRUE(message.IsAlive());
     EXPECT_EQ(ServiceLocator::FindService<IPopupManager>(), manager);
     // The first scene, built again, asks for the root again and gets the same one.
-    EXPECT_EQ(&InfrastructureRoot::Create(), root);
+    EXPECT_EQ(&InfrastructureRoot::Create(), &root());
     EXPECT_EQ(engine::FindObjectsOfType<PopupManager>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<CheckInternetConnectionImp>().size(), 1u);
     EXPECT_NE(ServiceLocator::FindService<CheckInternetConnectionService>(), nullptr)

@@ -1,5 +1,5 @@
-// Shared by the popup tests: the persistent root with its popup layer and manager, the popup
-// templates from the repository's assets, and small frame and input helpers.
+// Shared by the popup tests: the harness (the persistent root with its popup layer, the popup
+// templates from the repository's assets, frames), the popup manager and small input helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,32 +7,23 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/input_simulator.h"
-#include "engine/serial/asset_database.h"
-#include "engine/serial/type_registry.h"
-#include "engine/testing/test_support.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "infrastructure/infrastructure_root.h"
 #include "infrastructure/popups/popup_manager.h"
+#include "testing/lab_test.h"
 
 namespace lab::testing {
 
-class PopupTest : public ::testing::Test {
+class PopupTest : public LabTest {
   protected:
     void SetUp() override {
-        engine::AssetDatabase::Get().SetRoot(engine::testing::SourceDir() / "assets");
-        RegisterInfrastructureRootTypes(engine::TypeRegistry::Get());
-        root = &InfrastructureRoot::Create();
-        Step();
+        LabTest::SetUp();
         manager = ServiceLocator::FindService<IPopupManager>();
         ASSERT_NE(manager, nullptr);
     }
 
-    static void Step(int frames = 1) { engine::Runtime::Get().RunFrames(frames); }
-    static void Advance(double seconds) { engine::Runtime::Get().AdvanceSeconds(seconds); }
     static double Now() { return engine::Time::time(); }
 
     // The back key goes down in one frame and up in the next.
@@ -56,7 +47,6 @@ class PopupTest : public ::testing::Test {
     }
     static float ContentY(const BasePopup& popup) { return popup.popupContent->localPosition().y; }
 
-    engine::GameObject* root = nullptr;
     std::shared_ptr<IPopupManager> manager;
 };
 
