@@ -2,8 +2,17 @@
 
 #include "engine/core/process_state.h"
 #include "engine/serial/type_registry.h"
+#include "experiment_framework/audio/audio_emitters.h"
+#include "experiment_framework/audio/audio_manager.h"
+#include "experiment_framework/channels/channel_raisers.h"
+#include "experiment_framework/channels/scriptable_event.h"
 #include "experiment_framework/quest/quest_data.h"
 #include "experiment_framework/quest/quest_manager.h"
+#include "experiment_framework/sequences/checklist_board.h"
+#include "experiment_framework/sequences/object_sequence.h"
+#include "experiment_framework/timers/timers.h"
+#include "experiment_framework/triggers/triggers.h"
+#include "experiment_framework/utilities/readouts.h"
 #include "experiment_framework/view_mode/ar_support_checker.h"
 #include "experiment_framework/view_mode/camera_permission.h"
 #include "experiment_framework/view_mode/change_view_mode.h"
@@ -32,6 +41,77 @@ void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ActiveOnSpecificMode>("ActiveOnSpecificMode");
     registry.RegisterComponent<ARModeItemRemover>("ARModeItemRemover");
     registry.RegisterComponent<ParticleToggle>("ParticleToggle");
+
+    registry.RegisterAsset<ScriptableEvent>("ScriptableEvent");
+    registry.RegisterAsset<BoolScriptableEvent>("BoolScriptableEvent");
+    registry.RegisterAsset<IntScriptableEvent>("IntScriptableEvent");
+    registry.RegisterAsset<FloatScriptableEvent>("FloatScriptableEvent");
+    registry.RegisterAsset<StringScriptableEvent>("StringScriptableEvent");
+    registry.RegisterAsset<SpriteScriptableEvent>("SpriteScriptableEvent");
+    registry.RegisterAsset<Vector2ScriptableEvent>("Vector2ScriptableEvent");
+    registry.RegisterComponent<ScriptableEventListener>("ScriptableEventListener");
+    registry.RegisterComponent<BoolScriptableEventListener>("BoolScriptableEventListener");
+    registry.RegisterComponent<IntScriptableEventListener>("IntScriptableEventListener");
+    registry.RegisterComponent<FloatScriptableEventListener>("FloatScriptableEventListener");
+    registry.RegisterComponent<StringScriptableEventListener>("StringScriptableEventListener");
+    registry.RegisterComponent<SpriteScriptableEventListener>("SpriteScriptableEventListener");
+    registry.RegisterComponent<Vector2ScriptableEventListener>("Vector2ScriptableEventListener");
+    registry.RegisterComponent<SliderFloatEventRaiser>("SliderFloatEventRaiser");
+    registry.RegisterComponent<SliderIntEventRaiser>("SliderIntEventRaiser");
+    registry.RegisterComponent<ToggleBoolEventRaiser>("ToggleBoolEventRaiser");
+    registry.RegisterComponent<TextStringEventRaiser>("TextStringEventRaiser");
+    registry.RegisterComponent<ButtonStringEventRaiser>("ButtonStringEventRaiser");
+    registry.RegisterComponent<SelectableButton>("SelectableButton");
+    registry.RegisterComponent<CollisionDetector>("CollisionDetector");
+
+    registry.RegisterModel<RangItem>("RangItem");
+    registry.RegisterModel<ObjectEventPair>("ObjectEventPair");
+    registry.RegisterModel<ObjectSequence::Step>("ObjectSequence.Step");
+    registry.RegisterComponent<ButtonClickTrigger>("ButtonClickTrigger");
+    registry.RegisterComponent<SliderValueTrigger>("SliderValueTrigger");
+    registry.RegisterComponent<ToggleValueTrigger>("ToggleValueTrigger");
+    registry.RegisterComponent<RangeDetector>("RangeDetector");
+    registry.RegisterComponent<RaiseEventBasedOnObject>("RaiseEventBasedOnObject");
+    registry.RegisterComponent<RaiseEventBaseOnQuest>("RaiseEventBaseOnQuest");
+    registry.RegisterComponent<ListenerQuestEvent>("ListenerQuestEvent");
+    registry.RegisterComponent<ObjectActivatorCollider>("ObjectActivatorCollider");
+    registry.RegisterComponent<TagChanger>("TagChanger");
+    registry.RegisterComponent<CountdownTimer>("CountdownTimer");
+    registry.RegisterComponent<NumberCounter>("NumberCounter");
+    registry.RegisterComponent<DelayedActivator>("DelayedActivator");
+    registry.RegisterComponent<ActivateObjectsOverTime>("ActivateObjectsOverTime");
+    registry.RegisterComponent<ObjectSequence>("ObjectSequence");
+    registry.RegisterComponent<TimeLineManager>("TimeLineManager");
+    registry.RegisterComponent<ChecklistItem>("ChecklistItem");
+    registry.RegisterComponent<ChecklistBoard>("ChecklistBoard");
+
+    registry.RegisterComponent<AudioManager>("AudioManager");
+    registry.RegisterComponent<AudioManagerMainMenu>("AudioManagerMainMenu");
+    registry.RegisterComponent<AudioAwakePlayer>("AudioAwakePlayer");
+    registry.RegisterComponent<AudioPlayEnabled>("AudioPlayEnabled");
+    registry.RegisterComponent<AudioPlayEnabledSfx>("AudioPlayEnabledSfx");
+    registry.RegisterComponent<AudioButtonUI>("AudioButtonUI");
+    registry.RegisterComponent<AudioPlayerButton>("AudioPlayerButton");
+    registry.RegisterComponent<AudioSliderChanged>("AudioSliderChanged");
+    registry.RegisterComponent<AmbientSoundButton>("AmbientSoundButton");
+    registry.RegisterComponent<AudioTester>("AudioTester");
+
+    registry.RegisterComponent<TextNumberWithNoise>("TextNumberWithNoise");
+    registry.RegisterComponent<UiFaceCamera>("UiFaceCamera");
+    registry.RegisterComponent<LookAtCamera>("LookAtCamera");
+    registry.RegisterComponent<LookAtXZProjectOfCamera>("LookAtXZProjectOfCamera");
+    registry.RegisterComponent<IgnoreParentScale>("IgnoreParentScale");
+    registry.RegisterComponent<KeepWorldScale>("KeepWorldScale");
+    registry.RegisterComponent<LocalZLineRenderer>("LocalZLineRenderer");
+    registry.RegisterComponent<TwoPointDynamicLine>("TwoPointDynamicLine");
+    registry.RegisterComponent<LoadSceneButton>("LoadSceneButton");
+    registry.RegisterComponent<OpenScene>("OpenScene");
+    registry.RegisterComponent<SceneTemplate_RotateCube>("SceneTemplate_RotateCube");
+    registry.RegisterComponent<FramerateBreaker>("FramerateBreaker");
+    registry.RegisterModel<ExperimentDetails>("ExperimentDetails");
+    registry.RegisterComponent<ButtonTestLoadGame>("ButtonTestLoadGame");
+    registry.RegisterComponent<MainMenuTestGame>("MainMenuTestGame");
+    engine::RegisterPlayableBehaviour<TimelineFsmEvent>("TimelineFsmEvent");
 }
 
 }  // namespace lab::framework

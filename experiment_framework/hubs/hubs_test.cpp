@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/lab_test.h"
+
 #include <string>
 #include <vector>
 
@@ -14,13 +16,15 @@
 namespace lab::framework {
 namespace {
 
+class HubsTest : public lab::testing::LabTest {};
+
 struct Listener {
     std::vector<std::string>* calls;
     std::string name;
     void OnFlag(bool value) { calls->push_back(name + (value ? ":on" : ":off")); }
 };
 
-TEST(HubsTest, SubscriptionSemanticsHoldOnEveryHub) {
+TEST_F(HubsTest, SubscriptionSemanticsHoldOnEveryHub) {
     std::vector<std::string> calls;
     Listener a{&calls, "a"};
 
@@ -44,7 +48,7 @@ TEST(HubsTest, SubscriptionSemanticsHoldOnEveryHub) {
     EXPECT_EQ(EventManager::activateFlags.Count(), 0u);
 }
 
-TEST(HubsTest, ARaiseInsideASubscriberRunsNestedBeforeItsOwnRaiseReturns) {
+TEST_F(HubsTest, ARaiseInsideASubscriberRunsNestedBeforeItsOwnRaiseReturns) {
     std::vector<std::string> calls;
     QuestEventManager::UpdateUiElements.Add([&] {
         calls.push_back("quest:begin");
@@ -58,7 +62,8 @@ TEST(HubsTest, ARaiseInsideASubscriberRunsNestedBeforeItsOwnRaiseReturns) {
     EXPECT_EQ(calls, (std::vector<std::string>{"quest:begin", "audio:on", "quest:end", "quest:second"}));
 }
 
-TEST(HubsTest, TheProcessStateResetEmptiesEveryHub) {
+// Not on the harness: it resets the very process state the harness stands on.
+TEST(HubResetTest, TheProcessStateResetEmptiesEveryHub) {
     QuestEventManager::UpdateUiElements.Add([] {});
     AudioEventManager::SetAmbientAudio.Add([](bool) {});
     ViewModeEvents::OnViewModeChangeRequested.Add([](int) {});
@@ -68,7 +73,7 @@ TEST(HubsTest, TheProcessStateResetEmptiesEveryHub) {
     EXPECT_EQ(ViewModeEvents::OnViewModeChangeRequested.Count(), 0u);
 }
 
-TEST(HubsTest, QuestIsCompleteWritesTheModeLineFirst) {
+TEST_F(HubsTest, QuestIsCompleteWritesTheModeLineFirst) {
     engine::LogCapture log;
     std::vector<std::string> order;
     QuestEventManager::QuestIsComplete.Add([&](QuestModeEnum mode, int count, float, auto) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/lab_test.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -28,12 +30,11 @@ namespace {
 
 using engine::LogLevel;
 
-class QuestManagerTest : public ::testing::Test {
+class QuestManagerTest : public lab::testing::LabTest {
   protected:
     void SetUp() override {
-        engine::DataFolder::SetDefaultRoot(data.Path());
-        RegisterExperimentFrameworkTypes(engine::TypeRegistry::Get());
-        DataManagerServiceInstaller().InstallerService();
+        LabTest::SetUp();
+        SetupLayer();
         QuestEventManager::CurrentObjectiveChanged.Add([this](std::shared_ptr<QuestObjectiveSO> o) {
             events.push_back("current " + o->ObjectiveId->ID + " @" + Millis());
         });
@@ -83,13 +84,11 @@ class QuestManagerTest : public ::testing::Test {
         return runner;
     }
 
-    static void Advance(double seconds) { engine::Runtime::Get().AdvanceSeconds(seconds); }
     void Ordered(const std::string& name) { QuestEventManager::InvokeDoneTheQuestObjective(ids.at(name)); }
     void Unordered(const std::string& name) {
         QuestEventManager::InvokeDoneObjectiveWithoutOrder(ids.at(name));
     }
 
-    engine::testing::TempDir data;
     std::map<std::string, std::shared_ptr<ObjectiveID>> ids;
     std::vector<std::string> events;
     double start = 0;

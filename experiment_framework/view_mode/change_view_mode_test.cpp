@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/lab_test.h"
+
 #include <string>
 #include <vector>
 
@@ -32,12 +34,11 @@ namespace {
 using engine::GameObject;
 using engine::LogLevel;
 
-class ViewModeTest : public ::testing::Test {
+class ViewModeTest : public lab::testing::LabTest {
   protected:
     void SetUp() override {
-        engine::DataFolder::SetDefaultRoot(data.Path());
-        RegisterExperimentFrameworkTypes(engine::TypeRegistry::Get());
-        DataManagerServiceInstaller().InstallerService();
+        LabTest::SetUp();
+        SetupLayer();
         EventManager::isARMode.Add(
             [this](bool v) { events.push_back(std::string("isARMode ") + (v ? "true" : "false")); });
         EventManager::isCubeARMode.Add(
@@ -84,7 +85,6 @@ class ViewModeTest : public ::testing::Test {
         return names;
     }
 
-    engine::testing::TempDir data;
     GameObject* root = nullptr;
     std::vector<std::string> events;
 };
@@ -170,9 +170,8 @@ TEST_F(ViewModeTest, TheARSupportCheckMapsEverySessionStateOnce) {
          "ArCore is In Unknown Mode :  CheckingAvailability"},
     };
     for (const Case& c : cases) {
-        engine::ResetProcessState();
-        RegisterExperimentFrameworkTypes(engine::TypeRegistry::Get());
         engine::LogCapture log;
+        engine::ARSimulator::SetSessionState(engine::ARSessionState::None);
         engine::ARSimulator::SetAvailability(c.answer);
         auto& object = GameObject::Create("Checker");
         object.SetActive(false);
