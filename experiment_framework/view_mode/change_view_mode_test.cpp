@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 #include "engine/serial/type_registry.h"
 #include "engine/storage/data_folder.h"
@@ -21,6 +22,7 @@
 #include "experiment_framework/hubs/data_analytics_event_manager.h"
 #include "experiment_framework/hubs/event_manager.h"
 #include "experiment_framework/hubs/quest_event_manager.h"
+#include "experiment_framework/hubs/view_mode_events.h"
 #include "experiment_framework/register_experiment_framework_types.h"
 #include "experiment_framework/view_mode/ar_support_checker.h"
 #include "experiment_framework/view_mode/mode_objects.h"
@@ -222,6 +224,30 @@ TEST_F(ViewModeTest, TheParticleToggleRaisesItsEventAndReportsOnlyWithSystems) {
     EXPECT_FALSE(particles.gameObject().activeSelf());
     EXPECT_EQ(reports, std::vector<std::string>{"Flame"});
     EXPECT_FALSE(fullToggle.ToggleValue());
+}
+
+}  // namespace
+}  // namespace lab::framework
+
+namespace lab::framework {
+namespace {
+
+class ViewModeReloadTest : public lab::testing::LabTest {};
+
+TEST_F(ViewModeReloadTest, AModeChangeReloadsTheSceneThroughTheContentCatalogue) {
+    ASSERT_TRUE(LoadContentScene("PlaceholderExperiment"));
+    const std::string name = engine::SceneManager::activeSceneName();
+    int loads = 0;
+    engine::SceneManager::sceneLoaded().Add([&](engine::Scene& scene) {
+        if (scene.name() == name) ++loads;
+    });
+    auto& change = engine::GameObject::Create("ViewMode").AddComponent<ChangeViewMode>();
+    ViewModeEvents::OnViewModeChangeRequested.Invoke(2);
+    EXPECT_EQ(ChangeViewMode::viewMode, 2);
+    (void)change;
+    ASSERT_TRUE(RunUntil([&] { return loads == 1; }, 30));
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), name);
+    EXPECT_EQ(engine::FindObjectOfType<ChangeViewMode>(), nullptr) << "the old scene is gone";
 }
 
 }  // namespace
