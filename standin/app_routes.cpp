@@ -4,6 +4,7 @@
 #include "standin/content_shelf.h"
 #include "standin/course_routes.h"
 #include "standin/infrastructure_routes.h"
+#include "standin/karname_routes.h"
 #include "standin/leader_board_routes.h"
 #include "standin/picture_routes.h"
 
@@ -16,6 +17,7 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterPictureRoutes(server);
     RegisterCourseRoutes(server);
     RegisterLeaderBoardRoutes(server);
+    RegisterKarnameRoutes(server);
 }
 
 }  // namespace standin

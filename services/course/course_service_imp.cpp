@@ -8,6 +8,7 @@
 #include "infrastructure/http/network_connection_utility.h"
 #include "services/background_calls.h"
 #include "services/course/get_course_by_degree_request.h"
+#include "services/resume_self.h"
 
 namespace lab {
 namespace {
@@ -26,26 +27,26 @@ CourseServiceImp::CourseServiceImp(std::shared_ptr<IDataManager> dataManager,
 }
 
 engine::Task<std::vector<CourseModel>> CourseServiceImp::GetCourses() {
-    auto self = shared_from_this();
-    if (!self->_courses->empty()) co_return GenerateCourseModel(*self->_courses);
-    if (!NetworkConnectionUtility::IsConnectedToInternet()) co_return GenerateCourseModel(*self->_courses);
+    if (!_courses->empty()) co_return GenerateCourseModel(*_courses);
+    if (!NetworkConnectionUtility::IsConnectedToInternet()) co_return GenerateCourseModel(*_courses);
     // The home page asks for the road map and the course buttons together: one request serves both.
-    if (!self->_fetching || self->_fetching.IsCompleted())
-        self->_fetching = self->SendRequestForFetchingCourse();
-    engine::Task<std::vector<CourseModel>> fetching = self->_fetching;
+    if (!_fetching || _fetching.IsCompleted()) _fetching = SendRequestForFetchingCourse();
+    engine::Task<std::vector<CourseModel>> fetching = _fetching;
     co_return co_await fetching;
 }
 
 engine::Task<std::vector<CourseModel>> CourseServiceImp::SendRequestForFetchingCourse() {
-    auto self = shared_from_this();
-    if (!self->_httpRequestHandler) throw std::logic_error("CourseService has no IHttpRequestHandler");
+    auto self = engine::WeakSelf(this);
+    if (!_httpRequestHandler) throw std::logic_error("CourseService has no IHttpRequestHandler");
+    std::shared_ptr<IHttpRequestHandler> handler = _httpRequestHandler;
     auto request = std::make_shared<GetCourseByDegreeRequest>();
     std::shared_ptr<GetCourseByDegreeResponse> response =
-        co_await self->_httpRequestHandler->SendRequest<GetCourseByDegreeResponse>(request);
+        co_await handler->SendRequest<GetCourseByDegreeResponse>(request);
+    auto me = ResumeSelf(self);
     if (!response) throw std::runtime_error("no answer to GET /courses");
-    self->_courses = response->ParseData<std::vector<ServerCourse>>();
-    std::vector<CourseModel> result = GenerateCourseModel(*self->_courses);
-    self->SaveCoursesOffline(self->_courses);
+    me->_courses = response->ParseData<std::vector<ServerCourse>>();
+    std::vector<CourseModel> result = GenerateCourseModel(*me->_courses);
+    me->SaveCoursesOffline(me->_courses);
     co_return result;
 }
 

@@ -6,7 +6,8 @@
 //   empties in place).
 // - With nothing kept it fetches when online; offline it answers the entry for all courses alone.
 // - Lists keep the server's order; the course named "ریاضی" is left out of every list.
-// - Build it with std::make_shared: a fetch in flight keeps the service alive.
+// - Build it with std::make_shared: a call resumes through a weak handle, and a call whose service
+//   was dropped meanwhile ends canceled.
 #pragma once
 
 #include <memory>

@@ -15,9 +15,9 @@ LeaderBoardFilterImp::LeaderBoardFilterImp(std::shared_ptr<IDataManager> dataMan
 }
 
 engine::Task<std::vector<ClassLeaderBoardFilterModel>> LeaderBoardFilterImp::GetClassesFilters() {
-    auto self = shared_from_this();
-    if (!self->_courseService) throw std::logic_error("LeaderBoardFilterService has no CourseService");
-    std::vector<CourseModel> courses = co_await self->_courseService->GetCourses();
+    if (!_courseService) throw std::logic_error("LeaderBoardFilterService has no CourseService");
+    std::shared_ptr<CourseService> courseService = _courseService;
+    std::vector<CourseModel> courses = co_await courseService->GetCourses();
     std::vector<ClassLeaderBoardFilterModel> filters;
     filters.reserve(courses.size());
     for (CourseModel& course : courses) filters.emplace_back(std::move(course.Id), std::move(course.Name));

@@ -11,8 +11,7 @@
 
 namespace lab {
 
-class LeaderBoardFilterImp : public LeaderBoardFilterService,
-                             public std::enable_shared_from_this<LeaderBoardFilterImp> {
+class LeaderBoardFilterImp : public LeaderBoardFilterService {
   public:
     static constexpr std::string_view kTypeFiltersAsset = "typeFilters";
 

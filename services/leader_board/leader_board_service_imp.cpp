@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "services/resume_self.h"
 
 namespace lab {
 
@@ -24,22 +25,22 @@ LeaderBoardServiceImp::~LeaderBoardServiceImp() {
 
 engine::Task<std::shared_ptr<LeaderBoardResponse>> LeaderBoardServiceImp::FetchLeaderBoardFromServer(
     std::string courseId, std::string schoolId, std::string city) {
-    auto self = shared_from_this();
-    if (!self->_httpRequestHandler) throw std::logic_error("LeaderBoardService has no IHttpRequestHandler");
+    if (!_httpRequestHandler) throw std::logic_error("LeaderBoardService has no IHttpRequestHandler");
+    std::shared_ptr<IHttpRequestHandler> handler = _httpRequestHandler;
     auto request = std::make_shared<FetchLeaderBoardRequest>(courseId, schoolId, city);
-    std::shared_ptr<HttpResponse> response =
-        co_await self->_httpRequestHandler->SendRequest<HttpResponse>(request);
+    std::shared_ptr<HttpResponse> response = co_await handler->SendRequest<HttpResponse>(request);
     if (!response) co_return nullptr;
     co_return response->ParseData<LeaderBoardResponse>();
 }
 
 engine::Task<std::optional<std::vector<LeaderBoardModel>>> LeaderBoardServiceImp::GetLeaderBoard(
     std::string courseId, std::string schoolId, std::string city) {
-    auto self = shared_from_this();
-    const std::uint64_t clearingsBefore = self->_clearings;
+    auto self = engine::WeakSelf(this);
+    const std::uint64_t clearingsBefore = _clearings;
     std::shared_ptr<LeaderBoardResponse> response =
-        co_await self->FetchLeaderBoardFromServer(std::move(courseId), std::move(schoolId), std::move(city));
-    if (self->_clearings == clearingsBefore) self->_leaderBoardResponse = response;
+        co_await FetchLeaderBoardFromServer(std::move(courseId), std::move(schoolId), std::move(city));
+    auto me = ResumeSelf(self);
+    if (me->_clearings == clearingsBefore) me->_leaderBoardResponse = response;
     if (!response) co_return std::nullopt;
     if (!response->TopUsers) throw std::runtime_error("the leader board answer has no topUsers");
     std::vector<LeaderBoardModel> rows;

@@ -4,7 +4,8 @@
 // - The reply of the last GetLeaderBoard is kept for the near-me strip (nothing when that call got
 //   no answer), until the store is cleared: then the previous user's ranking is dropped, and a
 //   ranking that arrives for a request made before the clearing is not kept.
-// - Build it with std::make_shared: a fetch in flight keeps the service alive.
+// - Build it with std::make_shared: a call resumes through a weak handle, and a call whose service
+//   was dropped meanwhile ends canceled.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@
 
 namespace lab {
 
-class LeaderBoardServiceImp : public LeaderBoardService, public std::enable_shared_from_this<LeaderBoardServiceImp> {
+class LeaderBoardServiceImp : public LeaderBoardService,
+                              public std::enable_shared_from_this<LeaderBoardServiceImp> {
   public:
     // Without a data store the kept ranking is simply never dropped.
     LeaderBoardServiceImp(std::shared_ptr<IHttpRequestHandler> httpRequestHandler,
@@ -30,8 +32,8 @@ class LeaderBoardServiceImp : public LeaderBoardService, public std::enable_shar
     LeaderBoardServiceImp& operator=(const LeaderBoardServiceImp&) = delete;
 
     engine::Task<std::optional<std::vector<LeaderBoardModel>>> GetLeaderBoard(std::string courseId,
-                                                                             std::string schoolId,
-                                                                             std::string city) override;
+                                                                              std::string schoolId,
+                                                                              std::string city) override;
     UserStatisticModel GetPlayerStatistic(int playerId) override;
     std::vector<LeaderBoardModel> GetPlayerNearMe() override;
 

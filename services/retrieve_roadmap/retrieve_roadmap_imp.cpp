@@ -8,6 +8,7 @@
 #include "infrastructure/data_fields.h"
 #include "infrastructure/http/network_connection_utility.h"
 #include "services/background_calls.h"
+#include "services/resume_self.h"
 
 namespace lab {
 
@@ -28,25 +29,26 @@ RetrieveRoadmapImp::RetrieveRoadmapImp(std::shared_ptr<CourseService> courseServ
 engine::Task<std::vector<RoadmapModel>> RetrieveRoadmapImp::GetAllRoadmapForEducationalBackGround(
     std::string backGround) {
     (void)backGround;
-    auto self = shared_from_this();
-    if (!self->_roadmapOfflineItems->empty() && !NetworkConnectionUtility::IsConnectedToInternet())
-        co_return *self->_roadmapOfflineItems;
-    co_return co_await self->SendRequestToFetchRoadmap();
+    if (!_roadmapOfflineItems->empty() && !NetworkConnectionUtility::IsConnectedToInternet())
+        co_return *_roadmapOfflineItems;
+    co_return co_await SendRequestToFetchRoadmap();
 }
 
 engine::Task<std::vector<RoadmapModel>> RetrieveRoadmapImp::SendRequestToFetchRoadmap() {
-    auto self = shared_from_this();
-    if (!self->_httpRequestHandler) throw std::logic_error("IRetrieveRoadmap has no IHttpRequestHandler");
-    if (!self->_courseService) throw std::logic_error("IRetrieveRoadmap has no CourseService");
+    auto self = engine::WeakSelf(this);
+    if (!_httpRequestHandler) throw std::logic_error("IRetrieveRoadmap has no IHttpRequestHandler");
+    if (!_courseService) throw std::logic_error("IRetrieveRoadmap has no CourseService");
+    std::shared_ptr<IHttpRequestHandler> handler = _httpRequestHandler;
+    std::shared_ptr<CourseService> courseService = _courseService;
     auto request = std::make_shared<GetRoadmapRequest>();
-    std::shared_ptr<GetRoadmapResponse> response =
-        co_await self->_httpRequestHandler->SendRequest<GetRoadmapResponse>(request);
+    std::shared_ptr<GetRoadmapResponse> response = co_await handler->SendRequest<GetRoadmapResponse>(request);
     if (!response) throw std::runtime_error("no answer to GET /roadmap-v2");
     auto items = response->ParseData<std::vector<RoadmapItem>>();
-    std::vector<CourseModel> courses = co_await self->_courseService->GetCourses();
+    std::vector<CourseModel> courses = co_await courseService->GetCourses();
+    auto me = ResumeSelf(self);
     auto models = std::make_shared<std::vector<RoadmapModel>>(GenerateRoadMapItems(*items, courses));
-    self->_roadmapOfflineItems = models;
-    self->SaveRoadmapOffline(models);
+    me->_roadmapOfflineItems = models;
+    me->SaveRoadmapOffline(models);
     co_return *models;
 }
 
@@ -74,9 +76,9 @@ std::vector<RoadmapModel> RetrieveRoadmapImp::GenerateRoadMapItems(const std::ve
 engine::Task<std::vector<LessonModel>> RetrieveRoadmapImp::GetAllLessonModelsForEducationalBackGround(
     std::string backGround) {
     (void)backGround;
-    auto self = shared_from_this();
-    if (!self->_courseService) throw std::logic_error("IRetrieveRoadmap has no CourseService");
-    std::vector<CourseModel> courses = co_await self->_courseService->GetCourses();
+    if (!_courseService) throw std::logic_error("IRetrieveRoadmap has no CourseService");
+    std::shared_ptr<CourseService> courseService = _courseService;
+    std::vector<CourseModel> courses = co_await courseService->GetCourses();
     std::reverse(courses.begin(), courses.end());
     std::vector<LessonModel> lessons;
     lessons.reserve(courses.size());

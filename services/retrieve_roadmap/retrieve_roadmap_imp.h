@@ -6,7 +6,8 @@
 //   new one).
 // - Every entry shows time 5 and coin 100, and the labels "همه" and its course's name ("Unknown"
 //   when the course list has no such course), whatever the server sends.
-// - Build it with std::make_shared: a fetch in flight keeps the service alive.
+// - Build it with std::make_shared: a call resumes through a weak handle, and a call whose service
+//   was dropped meanwhile ends canceled.
 #pragma once
 
 #include <memory>
