@@ -1,11 +1,14 @@
 #include "services/register_services_types.h"
 
 #include "engine/serial/type_registry.h"
+#include "services/force_update/register_force_update_types.h"
+#include "services/video_player/register_video_player_types.h"
 
 namespace lab {
 
 void RegisterServicesTypes(engine::TypeRegistry& registry) {
-    (void)registry;
+    RegisterForceUpdateTypes(registry);
+    RegisterVideoPlayerTypes(registry);
 }
 
 }  // namespace lab

@@ -7,6 +7,7 @@
 #include "standin/karname_routes.h"
 #include "standin/leader_board_routes.h"
 #include "standin/picture_routes.h"
+#include "standin/small_client_routes.h"
 
 namespace standin {
 
@@ -18,6 +19,7 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterCourseRoutes(server);
     RegisterLeaderBoardRoutes(server);
     RegisterKarnameRoutes(server);
+    RegisterSmallClientRoutes(server);
 }
 
 }  // namespace standin

@@ -31,7 +31,8 @@ struct ConfigModel {
 class ConfigService : public Service {
   public:
     // The entry whose key equals `key` exactly (case-sensitive), or null: no such entry, no
-    // answer yet, or an entry without configData.
+    // answer yet, or an entry without configData. The call that reads a kept answer first ends
+    // with an error when that answer has no list; later calls give null for it.
     virtual engine::Task<std::shared_ptr<ConfigModel>> GetConfig(std::string key) = 0;
     // Every entry in the server's order, or nullopt when no answer came. Ends with an error when
     // the stored answer has no list or an entry has no configData.

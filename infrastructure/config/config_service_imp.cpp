@@ -8,6 +8,8 @@
 namespace lab {
 namespace {
 
+constexpr const char* kNoListError = "the remote configuration answer holds no configuration list";
+
 ConfigModel ToModel(const ConfigDto& entry) {
     return ConfigModel{entry.ConfigName, entry.ConfigKey, engine::JsonModel::Dump(entry.ConfigData)};
 }
@@ -42,7 +44,7 @@ engine::Task<std::optional<std::vector<ConfigModel>>> ConfigServiceImp::GetConfi
     std::shared_ptr<ConfigResponse> stored = self->_configResponse;
     if (!stored) co_return std::nullopt;
     if (!stored->Data || !stored->Data->Configs) {
-        throw std::runtime_error("the remote configuration answer holds no configuration list");
+        throw std::runtime_error(kNoListError);
     }
     std::vector<ConfigModel> models;
     models.reserve(stored->Data->Configs->size());
@@ -58,11 +60,17 @@ engine::Task<std::optional<std::vector<ConfigModel>>> ConfigServiceImp::GetConfi
 
 engine::Task<std::shared_ptr<ConfigModel>> ConfigServiceImp::GetConfig(std::string key) {
     auto self = shared_from_this();
-    // Only the fetch is shared with GetConfigs: an entry without configData elsewhere in the list
-    // must not turn this lookup into an error the first time and a plain answer afterwards.
+    // The call that finds nothing kept reads the list as GetConfigs does, so an answer without a
+    // list is its error; later calls answer null from the kept answer. Only that check is shared:
+    // an entry without configData elsewhere in the list must not spoil this lookup.
+    const bool fetchesFirst = !self->_configResponse;
     co_await self->EnsureFetched();
     std::shared_ptr<ConfigResponse> stored = self->_configResponse;
-    if (!stored || !stored->Data || !stored->Data->Configs) co_return nullptr;
+    if (!stored) co_return nullptr;
+    if (!stored->Data || !stored->Data->Configs) {
+        if (fetchesFirst) throw std::runtime_error(kNoListError);
+        co_return nullptr;
+    }
     for (const ConfigDto& entry : *stored->Data->Configs) {
         if (entry.ConfigKey != key) continue;
         if (entry.ConfigData.is_null()) co_return nullptr;

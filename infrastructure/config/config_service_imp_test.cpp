@@ -82,8 +82,11 @@ TEST_F(ConfigServiceImpTest, CallersAskingTogetherShareOneFetch) {
 
 TEST_F(ConfigServiceImpTest, AnErrorAnswerThatParsesIsKeptForThProcess) {
     server.Script("GET", "/corva-configs", ScriptedReply::Json(500, {{"message", "maintenance"}}).Times(1));
+    auto first = service->GetConfig("minimumBundleVersion");
+    ASSERT_TRUE(RunUntilDone(first));
+    EXPECT_TRUE(first.IsFaulted()) << "the call that read the answer finds no list in it";
     EXPECT_EQ(Await(service->GetConfig("minimumBundleVersion")), nullptr);
-    EXPECT_EQ(Await(service->GetConfig("minimumBundleVersion")), nullptr);
+    EXPECT_EQ(Await(service->GetConfig("video")), nullptr);
     EXPECT_EQ(Fetches(), 1u) << "the error answer stands for the rest of the process";
     auto all = service->GetConfigs();
     RunUntilDone(all);

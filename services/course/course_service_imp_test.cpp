@@ -45,9 +45,9 @@ class CourseServiceImpTest : public testing::ClientTest {
     }
 
     void UseCourses(const std::vector<nlohmann::json>& courses) {
-        server.Store().Clear(standin::CoursesTable);
+        server().Store().Clear(standin::CoursesTable);
         for (const auto& course : courses)
-            server.Store().PutJson(standin::CoursesTable, course["_id"].get<std::string>(), course);
+            server().Store().PutJson(standin::CoursesTable, course["_id"].get<std::string>(), course);
     }
     std::shared_ptr<CourseServiceImp> NewService() const {
         return std::make_shared<CourseServiceImp>(dataManager, handler);
@@ -95,7 +95,7 @@ TEST_F(CourseServiceImpTest, OnceFetchedTheListIsUsedForGoodAcrossRuns) {
 TEST_F(CourseServiceImpTest, OfflineWithNothingStoredGivesOnlyTheEntryForAllCourses) {
     SetOnline(false);
     EXPECT_EQ(Names(Await(service->GetCourses())), (std::vector<std::string>{"همه"}));
-    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(server().RequestCount(), 0u);
 }
 
 TEST_F(CourseServiceImpTest, CallersAskingTogetherShareOneRequest) {
@@ -117,10 +117,10 @@ TEST_F(CourseServiceImpTest, NoAnswerOrABodyThatIsNoListFailsAndKeepsNothing) {
         Settle();
         dataManager->RemoveAll();
         service = NewService();
-        server.ClearRequests();
-        server.Script("GET", "/courses", reply);
+        server().ClearRequests();
+        server().Script("GET", "/courses", reply);
         EXPECT_TRUE(Fails(service->GetCourses()));
-        server.ClearScripts();
+        server().ClearScripts();
         // Nothing was kept, so the next call asks again and gets the list.
         const std::size_t before = Sent("/courses");
         EXPECT_EQ(Await(service->GetCourses()).size(), 3u);
@@ -129,7 +129,7 @@ TEST_F(CourseServiceImpTest, NoAnswerOrABodyThatIsNoListFailsAndKeepsNothing) {
 }
 
 TEST_F(CourseServiceImpTest, AnErrorStatusWithAListIsTakenAsTheList) {
-    server.Script(
+    server().Script(
         "GET", "/courses",
         ScriptedReply::Json(500, nlohmann::json::array({ServerCourseJson("X", "نجوم", "FFFFFF", "000000")})));
     EXPECT_EQ(Names(Await(service->GetCourses())), (std::vector<std::string>{"همه", "نجوم"}));

@@ -75,13 +75,13 @@ class KarnameServiceImpTest : public testing::ClientTest {
     }
 
     void Serve(const nlohmann::json& document) {
-        server.Store().PutJson(standin::UserStatsTable, kUserId, document);
+        server().Store().PutJson(standin::UserStatsTable, kUserId, document);
     }
     std::vector<KarnameModel> FetchAll(const std::string& id = "all", const std::string& name = "همه") {
         return Await(service->FetchAllKarname(id, name));
     }
     std::vector<KarnameModel> Kept(const std::string& filter) { return Await(service->FetchKarname(filter)); }
-    void NoAnswer() { server.Script("GET", "/user-stats/experiments", ScriptedReply::Close()); }
+    void NoAnswer() { server().Script("GET", "/user-stats/experiments", ScriptedReply::Close()); }
 
     std::shared_ptr<CourseServiceImp> courses;
     std::shared_ptr<KarnameServiceImp> service;
@@ -163,7 +163,7 @@ TEST_F(KarnameServiceImpTest, ACourseTheReplyDoesNotKnowGivesNothingAndKeepsTheR
 TEST_F(KarnameServiceImpTest, WithoutAnAnswerTheKeptRowsAnswer) {
     NoAnswer();
     EXPECT_TRUE(FetchAll().empty()) << "nothing kept yet";
-    server.ClearScripts();
+    server().ClearScripts();
     Serve(ReportCard());
     FetchAll();
     NoAnswer();
@@ -182,8 +182,8 @@ TEST_F(KarnameServiceImpTest, AReplyWithoutTheRecordsTheRowsNeedFailsAndKeepsThe
     };
     for (const auto& [why, reply] : cases) {
         SCOPED_TRACE(why);
-        server.ClearScripts();
-        server.Script("GET", "/user-stats/experiments", reply);
+        server().ClearScripts();
+        server().Script("GET", "/user-stats/experiments", reply);
         EXPECT_TRUE(Fails(service->FetchAllKarname("all", "همه")));
         EXPECT_EQ(Kept("همه").size(), 2u);
     }
@@ -265,7 +265,7 @@ TEST_F(KarnameServiceImpTest, StatisticsWithoutACurrentLevelOrWithoutAnAnswer) {
     NoAnswer();
     EXPECT_TRUE(Fails(service->FetchUserStats("")));
     document["overallStats"]["level"].erase("nextLevel");
-    server.ClearScripts();
+    server().ClearScripts();
     Serve(document);
     EXPECT_TRUE(Fails(service->FetchUserStats(""))) << "a reply without the next level";
 }

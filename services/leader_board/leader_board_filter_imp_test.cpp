@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/serial/asset_database.h"
 #include "services/course/course_service_imp.h"
 #include "services/testing/client_test.h"
 
@@ -31,7 +32,7 @@ TEST_F(LeaderBoardFilterImpTest, TypeFiltersComeFromTheBuiltInTextOnce) {
         EXPECT_EQ(types[i].Name, expected[i].second);
     }
     EXPECT_EQ(&service->GetTypesFilters(), &types) << "the same list every time";
-    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(server().RequestCount(), 0u);
 }
 
 TEST_F(LeaderBoardFilterImpTest, ClassFiltersAreTheCoursesWithTheEntryForAllFirst) {

@@ -43,8 +43,8 @@ class LeaderBoardServiceImpTest : public testing::ClientTest {
         return Await(service->GetLeaderBoard(course, school, city));
     }
     void Answer(const nlohmann::json& body) {
-        server.ClearScripts();
-        server.Script("GET", "/users/leaderboard", ScriptedReply::Json(200, body));
+        server().ClearScripts();
+        server().Script("GET", "/users/leaderboard", ScriptedReply::Json(200, body));
     }
 
     std::shared_ptr<LeaderBoardServiceImp> service;
@@ -75,11 +75,11 @@ TEST_F(LeaderBoardServiceImpTest, TheQueryKeepsItsShapeAndEncodesEachValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        server.ClearRequests();
+        server().ClearRequests();
         EXPECT_TRUE(Ask(c.course, c.school, c.city).has_value());
-        ASSERT_EQ(server.RequestCount(), 1u);
-        EXPECT_EQ(server.LastRequest()->method, "GET");
-        EXPECT_EQ(server.LastRequest()->target, c.target);
+        ASSERT_EQ(server().RequestCount(), 1u);
+        EXPECT_EQ(server().LastRequest()->method, "GET");
+        EXPECT_EQ(server().LastRequest()->target, c.target);
     }
 }
 
@@ -148,8 +148,8 @@ TEST_F(LeaderBoardServiceImpTest, NoAnswerGivesNothingAndForgetsTheLastRanking) 
     ASSERT_TRUE(Ask());
     ASSERT_EQ(service->GetPlayerNearMe().size(), 1u);
 
-    server.ClearScripts();
-    server.Script("GET", "/users/leaderboard", ScriptedReply::Close());
+    server().ClearScripts();
+    server().Script("GET", "/users/leaderboard", ScriptedReply::Close());
     EXPECT_EQ(Ask(), std::nullopt);
     EXPECT_TRUE(service->GetPlayerNearMe().empty());
 }
@@ -158,9 +158,9 @@ TEST_F(LeaderBoardServiceImpTest, AnUnreadableAnswerOrOneWithoutTopUsersFails) {
     Answer({{"topUsers", nlohmann::json::array()}, {"userRank", UserJson(1, "me", "a", "b")}});
     ASSERT_TRUE(Ask());
 
-    server.ClearScripts();
-    server.Script("GET", "/users/leaderboard",
-                  ScriptedReply::Bytes(502, "<html>bad gateway</html>", "text/html"));
+    server().ClearScripts();
+    server().Script("GET", "/users/leaderboard",
+                    ScriptedReply::Bytes(502, "<html>bad gateway</html>", "text/html"));
     EXPECT_TRUE(Fails(service->GetLeaderBoard("all", "", "")));
     EXPECT_EQ(Ids(service->GetPlayerNearMe()), std::vector<std::string>{"me"})
         << "a body that does not parse keeps the last ranking";
@@ -206,7 +206,7 @@ TEST_F(LeaderBoardServiceImpTest, APlayersStatisticComesEmptyWithoutARequest) {
         EXPECT_EQ(*text, std::nullopt);
     EXPECT_EQ(statistic.LessonStatistics, std::nullopt);
     EXPECT_EQ(statistic.UserAchievementImages, std::nullopt);
-    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(server().RequestCount(), 0u);
 }
 
 }  // namespace

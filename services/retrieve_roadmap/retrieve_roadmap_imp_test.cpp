@@ -44,9 +44,9 @@ class RetrieveRoadmapImpTest : public testing::ClientTest {
         for (const auto& course :
              {Course("A", "فیزیک", "FF0000", "FFFFFF"), Course("M", "ریاضی", "FFFFFF", "FFFFFF"),
               Course("B", "شیمی", "0000FF", "000000")})
-            server.Store().PutJson(standin::CoursesTable, course["_id"].get<std::string>(), course);
-        server.Store().PutJson(standin::RoadmapTable, "1", Item("1", "B", 40));
-        server.Store().PutJson(standin::RoadmapTable, "2", Item("2", "nowhere", 0));
+            server().Store().PutJson(standin::CoursesTable, course["_id"].get<std::string>(), course);
+        server().Store().PutJson(standin::RoadmapTable, "1", Item("1", "B", 40));
+        server().Store().PutJson(standin::RoadmapTable, "2", Item("2", "nowhere", 0));
         service = NewService();
     }
 
@@ -98,7 +98,7 @@ TEST_F(RetrieveRoadmapImpTest, OnlineEveryCallAsksTheServerWhileTheCoursesAreFet
 TEST_F(RetrieveRoadmapImpTest, OfflineOnALaterRunTheStoredRoadMapAnswersWithoutARequest) {
     Await(service->GetAllRoadmapForEducationalBackGround(""));
     Settle();
-    server.ClearRequests();
+    server().ClearRequests();
 
     SetOnline(false);
     dataManager = NewDataManager();
@@ -108,7 +108,7 @@ TEST_F(RetrieveRoadmapImpTest, OfflineOnALaterRunTheStoredRoadMapAnswersWithoutA
     ASSERT_EQ(roadmap.size(), 2u);
     EXPECT_EQ(roadmap[0].title, "title 1");
     EXPECT_EQ(roadmap[0].lesson, (std::vector<std::string>{"همه", "شیمی"}));
-    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(server().RequestCount(), 0u);
 }
 
 TEST_F(RetrieveRoadmapImpTest, WithoutAReadableAnswerTheCallFailsAndTheStoredCopyStays) {
@@ -121,9 +121,9 @@ TEST_F(RetrieveRoadmapImpTest, WithoutAReadableAnswerTheCallFailsAndTheStoredCop
     for (const auto& [why, reply] : cases) {
         SCOPED_TRACE(why);
         // Not limited to one answer: a connection closed on reuse is tried once more.
-        server.Script("GET", "/roadmap-v2", reply);
+        server().Script("GET", "/roadmap-v2", reply);
         EXPECT_TRUE(Fails(service->GetAllRoadmapForEducationalBackGround("")));
-        server.ClearScripts();
+        server().ClearScripts();
         Settle();
         EXPECT_EQ(dataManager->GetValue<OfflineRoadMap>().Value->size(), 2u);
     }
@@ -132,7 +132,7 @@ TEST_F(RetrieveRoadmapImpTest, WithoutAReadableAnswerTheCallFailsAndTheStoredCop
 TEST_F(RetrieveRoadmapImpTest, OfflineWithNothingStoredFails) {
     SetOnline(false);
     EXPECT_TRUE(Fails(service->GetAllRoadmapForEducationalBackGround("")));
-    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(server().RequestCount(), 0u);
 }
 
 TEST_F(RetrieveRoadmapImpTest, LessonButtonsRunInReverseCourseOrderWithTheEntryForAllLast) {

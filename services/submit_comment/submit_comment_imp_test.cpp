@@ -19,7 +19,7 @@ class SubmitCommentImpTest : public testing::ClientTest {
     }
 
     bool RunUntilSent(std::size_t count) {
-        return engine::Runtime::Get().RunUntil([&] { return server.RequestCount() >= count; }, 20.0);
+        return RunUntil([&] { return server().RequestCount() >= count; }, 20.0);
     }
 
     std::shared_ptr<SubmitCommentImp> service;
@@ -27,21 +27,21 @@ class SubmitCommentImpTest : public testing::ClientTest {
 
 TEST_F(SubmitCommentImpTest, TheCommentAndItsStarsArePostedToTheMissionOfTheExperiment) {
     service->SubmitComment("A", "آزمایش خوبی بود", 4);
-    EXPECT_EQ(server.RequestCount(), 0u) << "the call returns before anything is sent";
+    EXPECT_EQ(server().RequestCount(), 0u) << "the call returns before anything is sent";
     ASSERT_TRUE(RunUntilSent(1));
 
-    const auto request = *server.LastRequest();
+    const auto request = *server().LastRequest();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/experiments-v2/A/1/mission/comment");
     EXPECT_EQ(request.Json(), (nlohmann::json{{"comment_text", "آزمایش خوبی بود"}, {"star", 4}}));
     EXPECT_EQ(request.Header("Authorization"), std::string("Bearer ") + kToken);
-    ASSERT_EQ(server.Store().Count(standin::CommentsTable), 1u);
+    ASSERT_EQ(server().Store().Count(standin::CommentsTable), 1u);
 }
 
 TEST_F(SubmitCommentImpTest, AnIdThatHoldsPathCharactersStaysOneSegment) {
     service->SubmitComment("A/../x?y", "متن", 5);
     ASSERT_TRUE(RunUntilSent(1));
-    EXPECT_EQ(server.LastRequest()->target, "/experiments-v2/A%2F..%2Fx%3Fy/1/mission/comment");
+    EXPECT_EQ(server().LastRequest()->target, "/experiments-v2/A%2F..%2Fx%3Fy/1/mission/comment");
 }
 
 TEST_F(SubmitCommentImpTest, AFailedSendReachesOnlyTheLog) {
@@ -53,12 +53,11 @@ TEST_F(SubmitCommentImpTest, AFailedSendReachesOnlyTheLog) {
     for (const auto& [reply, warning] : cases) {
         SCOPED_TRACE(warning);
         engine::LogCapture log;
-        server.ClearScripts();
+        server().ClearScripts();
         // Not limited to one answer: a connection closed on reuse is tried once more.
-        server.Script("POST", "/experiments-v2/{id}/{version}/mission/comment", reply);
+        server().Script("POST", "/experiments-v2/{id}/{version}/mission/comment", reply);
         service->SubmitComment("A", "متن", 3);
-        ASSERT_TRUE(
-            engine::Runtime::Get().RunUntil([&] { return log.Count(engine::LogLevel::Warning) > 0; }, 20.0));
+        ASSERT_TRUE(RunUntil([&] { return log.Count(engine::LogLevel::Warning) > 0; }, 20.0));
         EXPECT_EQ(log.Count(engine::LogLevel::Warning, warning), 1u);
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
     }

@@ -1,49 +1,42 @@
-// Shared by the client tests: the stand-in with every app route on loopback, a signed-in
-// pipeline pointed at it, the data store over a temporary folder, the built-in assets, and
-// helpers that run frames until a task ends.
+// Shared by the client tests: the app's start over the shared harness (stand-in with every route,
+// infrastructure layer installed), the pipeline signed in as one stand-in user, and helpers that
+// run frames until a task ends.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
-#include "engine/core/runtime.h"
 #include "engine/core/task.h"
 #include "engine/net/network.h"
-#include "engine/serial/asset_database.h"
-#include "engine/storage/data_folder.h"
-#include "engine/testing/test_support.h"
-#include "infrastructure/data_field_storage.h"
 #include "infrastructure/data_manager.h"
-#include "infrastructure/http/http_client_request.h"
+#include "infrastructure/http/i_http_request_handler.h"
 #include "infrastructure/register_data_fields.h"
-#include "standin/stand_in_server.h"
+#include "testing/lab_test.h"
 
 namespace lab::testing {
 
-class ClientTest : public ::testing::Test {
+class ClientTest : public LabTest {
   protected:
     static constexpr const char* kToken = "AT-1";
     static constexpr const char* kUserId = "user-1";
 
     void SetUp() override {
-        engine::DataFolder::SetDefaultRoot(folder.Path());
-        engine::AssetDatabase::Get().SetRoot(engine::testing::SourceDir() / "assets");
-        SetOnline(true);
-        server.Start();
-        server.AddToken(kToken, kUserId);
-        handler = std::make_shared<HttpClientRequest>(server.BaseUrl());
+        LabTest::SetUp();
+        SetupLayer();
+        server().AddToken(kToken, kUserId);
+        handler = ServiceLocator::FindService<IHttpRequestHandler>();
+        ASSERT_NE(handler, nullptr);
         handler->SetAccessToken(kToken);
-        ServiceLocator::RegisterService<IHttpRequestHandler>(handler);
-        dataManager = NewDataManager();
-        ServiceLocator::RegisterService<IDataManager>(dataManager);
+        dataManager = ServiceLocator::FindService<IDataManager>();
+        ASSERT_NE(dataManager, nullptr);
     }
 
-    // A store over the same folder, as the next run of the app builds it.
-    std::shared_ptr<DataManager> NewDataManager() const {
-        return std::make_shared<DataManager>(
-            RegisterDataFields(DataFieldStorage::InFolder(folder.Path())).GetData());
+    // A store restored from what this one persisted, as the next run of the app builds it.
+    static std::shared_ptr<IDataManager> NewDataManager() {
+        return std::make_shared<DataManager>(RegisterDataFields().GetData());
     }
 
     static void SetOnline(bool online) {
@@ -53,7 +46,7 @@ class ClientTest : public ::testing::Test {
 
     template <class T>
     bool RunUntilDone(const engine::Task<T>& task, double maxSeconds = 20.0) {
-        return engine::Runtime::Get().RunUntil([&] { return task.IsCompleted(); }, maxSeconds);
+        return RunUntil([&] { return task.IsCompleted(); }, maxSeconds);
     }
 
     // The task's result; a task that fails fails the test.
@@ -79,14 +72,12 @@ class ClientTest : public ::testing::Test {
     }
 
     // Frames until the main-thread queue has run what the clients handed it.
-    static void Settle(int frames = 3) { engine::Runtime::Get().RunFrames(frames); }
+    static void Settle(int frames = 3) { Step(frames); }
 
-    std::size_t Sent(const std::string& path) const { return server.RequestsTo(path).size(); }
+    std::size_t Sent(const std::string& path) { return server().RequestsTo(path).size(); }
 
-    engine::testing::TempDir folder;
-    standin::StandInServer server;
-    std::shared_ptr<HttpClientRequest> handler;
-    std::shared_ptr<DataManager> dataManager;
+    std::shared_ptr<IHttpRequestHandler> handler;
+    std::shared_ptr<IDataManager> dataManager;
 };
 
 }  // namespace lab::testing
