@@ -2,6 +2,7 @@
 
 #include "engine/serial/type_registry.h"
 #include "services/force_update/register_force_update_types.h"
+#include "services/resource_data/color_data.h"
 #include "services/video_player/register_video_player_types.h"
 
 namespace lab {
@@ -9,6 +10,7 @@ namespace lab {
 void RegisterServicesTypes(engine::TypeRegistry& registry) {
     RegisterForceUpdateTypes(registry);
     RegisterVideoPlayerTypes(registry);
+    RegisterResourceDataTypes(registry);
 }
 
 }  // namespace lab

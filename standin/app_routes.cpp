@@ -1,5 +1,8 @@
 #include "standin/app_routes.h"
 
+#include "standin/achievement_routes.h"
+#include "standin/avatar_routes.h"
+#include "standin/city_routes.h"
 #include "standin/config_routes.h"
 #include "standin/content_shelf.h"
 #include "standin/course_routes.h"
@@ -7,7 +10,10 @@
 #include "standin/karname_routes.h"
 #include "standin/leader_board_routes.h"
 #include "standin/picture_routes.h"
+#include "standin/review_routes.h"
 #include "standin/small_client_routes.h"
+#include "standin/study_closet_routes.h"
+#include "standin/world_routes.h"
 
 namespace standin {
 
@@ -20,6 +26,12 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterLeaderBoardRoutes(server);
     RegisterKarnameRoutes(server);
     RegisterSmallClientRoutes(server);
+    RegisterStudyClosetRoutes(server);
+    RegisterAchievementRoutes(server);
+    RegisterWorldRoutes(server);
+    RegisterReviewRoutes(server);
+    RegisterCityRoutes(server);
+    RegisterAvatarRoutes(server);
 }
 
 }  // namespace standin

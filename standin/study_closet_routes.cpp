@@ -1,0 +1,140 @@
+#include "standin/study_closet_routes.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "standin/achievement_routes.h"
+#include "standin/coin_wallet.h"
+#include "standin/stand_in_server.h"
+
+namespace standin {
+namespace {
+
+nlohmann::json Item(const std::string& baseUrl, const char* id, const char* title, const char* description,
+                    int cost, const char* courseId, const char* type, const char* category, const char* brief,
+                    const char* scene) {
+    const std::string picture = baseUrl + "/pictures/closet.png";
+    const bool video = std::string_view(type) == "video";
+    return {{"id", id},
+            {"title", title},
+            {"description", description},
+            {"coinCost", cost},
+            {"courseId", courseId},
+            {"videoUrl", video ? "https://media.example.org/closet/" + std::string(id) + ".mp4" : ""},
+            {"images", {picture}},
+            {"displayName", title},
+            {"thumbnailUrl", picture},
+            {"rewardType", type},
+            {"category", category},
+            {"brief", brief},
+            {"experimentUniqeName", scene},
+            {"createdAt", "2024-09-01T08:30:00.000Z"},
+            {"updatedAt", "2024-10-12T14:05:00.000Z"}};
+}
+
+nlohmann::json Catalogue(StandInServer& server) {
+    auto rows = server.Store().Entries(ClosetItemsTable);
+    if (rows.empty()) return DefaultClosetItems(server.BaseUrl());
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& [id, value] : rows) {
+        auto item = nlohmann::json::parse(value, nullptr, false);
+        if (!item.is_discarded()) items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::optional<nlohmann::json> FindItem(StandInServer& server, const std::string& id) {
+    for (auto& item : Catalogue(server))
+        if (item.value("id", "") == id) return item;
+    return std::nullopt;
+}
+
+nlohmann::json Redeemed(StandInServer& server, const std::string& userId) {
+    auto stored = server.Store().GetJson(ClosetRedemptionsTable, userId);
+    return stored && stored->is_array() ? *stored : nlohmann::json::array();
+}
+
+bool Contains(const nlohmann::json& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::optional<int> Grade(const RouteRequest& request) {
+    auto text = request.Query("grade");
+    if (!text || text->empty() || text->size() > 2) return std::nullopt;
+    if (!std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(*text);
+}
+
+}  // namespace
+
+nlohmann::json DefaultClosetItems(const std::string& baseUrl) {
+    nlohmann::json items = nlohmann::json::array();
+    items.push_back(Item(baseUrl, "closet-newton-video", "ویدیوی قانون دوم نیوتن",
+                         "نیرو، جرم و شتاب در چند آزمایش کوتاه", 100, "course-physics", "video",
+                         "ویدیوهای فیزیک", "ده دقیقه با نیوتن", ""));
+    items.push_back(Item(baseUrl, "closet-pendulum", "آزمایش آونگ ساده",
+                         "اثر طول نخ بر دوره‌ی تناوب آونگ را بسنج", 150,
+                         "course-physics", "experiment", "آزمایش‌های فیزیک", "آونگ و زمان",
+                         "PlaceholderExperiment"));
+    items.push_back(Item(baseUrl, "closet-acid-video", "ویدیوی اسید و باز",
+                         "شناساگرها و رنگ محلول‌ها", 80, "course-chemistry", "video",
+                         "ویدیوهای شیمی", "رنگ‌ها چه می‌گویند", ""));
+    items.push_back(Item(baseUrl, "closet-lens", "آزمایش عدسی همگرا", "تصویر شمع را روی پرده بساز", 200,
+                         "course-physics", "experiment", "آزمایش‌های فیزیک", "نور و عدسی",
+                         "PlaceholderExperiment"));
+    return items;
+}
+
+void RegisterStudyClosetRoutes(StandInServer& server) {
+    server.Get("/achievement", [&server](const RouteRequest& request, RouteReply& reply) {
+        const std::optional<int> grade = Grade(request);
+        nlohmann::json items = nlohmann::json::array();
+        if (grade && *grade >= 1 && *grade <= 12) {
+            const nlohmann::json redeemed = Redeemed(server, request.subject);
+            for (auto& item : Catalogue(server)) {
+                item["isRedeemed"] = Contains(redeemed, item.value("id", ""));
+                items.push_back(std::move(item));
+            }
+        }
+        reply.SetJson(items);
+    });
+
+    server.Post("/achievement/redeem", [&server](const RouteRequest& request, RouteReply& reply) {
+        const auto& body = request.json;
+        if (!body.is_object() || !body.contains("achievementId") || !body["achievementId"].is_string()) {
+            reply.SetMessage(400, "achievementId is required");
+            return;
+        }
+        const std::string id = body["achievementId"].get<std::string>();
+        const std::optional<nlohmann::json> item = FindItem(server, id);
+        if (!item) {
+            reply.SetMessage(404, "no such item");
+            return;
+        }
+        nlohmann::json redeemed = Redeemed(server, request.subject);
+        if (Contains(redeemed, id)) {
+            reply.SetMessage(409, "already redeemed");
+            return;
+        }
+        const int cost = item->value("coinCost", 0);
+        if (CoinBalance(server.Store(), request.subject) < cost) {
+            reply.SetMessage(400, "not enough coins");
+            return;
+        }
+        AddCoins(server.Store(), request.subject, -cost);
+        const bool first = redeemed.empty();
+        redeemed.push_back(id);
+        server.Store().PutJson(ClosetRedemptionsTable, request.subject, redeemed);
+
+        nlohmann::json awarded = nullptr;
+        if (first) {
+            if (auto award = AwardBadge(server, request.subject, ClosetOpenerBadgeId, "achievement_redeem"))
+                awarded = nlohmann::json::array({*award});
+        }
+        reply.SetJson({{"awardedBadges", awarded}}, 201);
+    });
+}
+
+}  // namespace standin
