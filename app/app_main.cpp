@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/app_options.h"
 #include "app/placeholder_scenes.h"
 #include "app/register_app_types.h"
@@ -96,6 +98,9 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
 
     TerminalSettings settings;
     settings.scripted = options.scriptFile.has_value();
+    settings.logicalText = options.logicalOrder;
+    // Typed lines show themselves on a terminal; lines from a pipe or a file are echoed after the prompt.
+    settings.echo = !settings.scripted && !isatty(STDIN_FILENO);
     TerminalDriver driver(std::cout, std::cerr, settings);
     // Shared with the reading thread, which may outlive this function while it waits for a line.
     auto inbox = std::make_shared<LineInbox>();
@@ -109,7 +114,7 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
             while (std::getline(std::cin, line)) inbox->Push(line);
             inbox->Close();
         }).detach();
-        std::cout << appName << ": type commands (\"quit\" to leave)\n" << std::flush;
+        std::cout << appName << ": type commands (\"help\" lists them, \"quit\" leaves)\n" << std::flush;
     }
 
     engine::Runtime& runtime = engine::Runtime::Get();

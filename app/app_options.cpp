@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/terminal_command.h"
+
 #include "engine/net/url_encoding.h"
 
 namespace lab {
@@ -13,6 +15,10 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--logical-order") {
+            options.logicalOrder = true;
             continue;
         }
         if (arg != "--script" && arg != "--data" && arg != "--assets" && arg != "--base-url") {
@@ -42,15 +48,26 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
 }
 
 std::string AppUsage(std::string_view appName) {
-    return "usage: " + std::string(appName) +
-           " [--script FILE] [--data DIR] [--assets DIR] [--base-url URL]\n"
-           "  --script FILE   run the terminal commands in FILE, then exit (non-zero when a step fails)\n"
-           "  --data DIR      the app's data folder\n"
-           "  --assets DIR    the built-in assets folder\n"
-           "  --base-url URL  the backend and content server, e.g. http://127.0.0.1:8080\n"
-           "Commands: tap <text or path>, type <field> <text>, select <dropdown> <index>, back,\n"
-           "  wait <seconds>, ar show|hide <target>, ar surface <x> <y> <z>, ar place,\n"
-           "  ar availability <state>, snapshot, expect <text>, quit\n";
+    std::string usage =
+        "usage: " + std::string(appName) +
+        " [--script FILE] [--data DIR] [--assets DIR] [--base-url URL] [--logical-order]\n"
+        "Runs the app and shows its screen as text; commands (below) come from standard input, or from\n"
+        "a script.\n"
+        "  --script FILE    run the commands in FILE, then exit: 0 when every step passed, 1 when one\n"
+        "                   failed (the failed step is named)\n"
+        "  --data DIR       the app's data folder (default $XDG_DATA_HOME/" +
+        std::string(appName) +
+        ")\n"
+        "  --assets DIR     the built-in assets folder (default: the nearest \"assets\" folder above\n"
+        "                   the executable)\n"
+        "  --base-url URL   the backend and content server, e.g. http://127.0.0.1:8080 (scripts/run\n"
+        "                   starts a local stand-in and passes its URL); without it the app uses the\n"
+        "                   backend its built-in configuration names\n"
+        "  --logical-order  print right-to-left texts in logical order, for terminals that apply\n"
+        "                   bidi themselves (default: display order, as the screen shows them)\n"
+        "  --help           print this and exit\n"
+        "Commands:\n";
+    return usage + TerminalCommandHelpText();
 }
 
 }  // namespace lab

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
 
 #include "engine/testing/test_support.h"
 #include "standin/content_pack.h"
@@ -48,9 +51,20 @@ class LabConsumerTest : public ::testing::Test {
     Session Run(const std::string& script) {
         const auto file = dir / "session.script";
         std::ofstream(file) << script;
-        const std::string command = Quote(LAB_CONSUMER_EXECUTABLE) + " --script " + Quote(file.string()) +
-                                    " --base-url " + Quote(server->BaseUrl()) + " --data " +
-                                    Quote((dir / "app").string()) + " 2>&1";
+        return Execute(" --script " + Quote(file.string()) + " 2>&1");
+    }
+
+    // Lines on the app's real standard input, as typed; only standard output is kept.
+    Session RunTyped(const std::string& lines) {
+        const auto file = dir / "typed.txt";
+        std::ofstream(file) << lines;
+        return Execute(" < " + Quote(file.string()) + " 2> " + Quote((dir / "stderr.txt").string()));
+    }
+
+    Session Execute(const std::string& arguments) {
+        const std::string command = Quote(LAB_CONSUMER_EXECUTABLE) + " --base-url " +
+                                    Quote(server->BaseUrl()) + " --data " + Quote((dir / "app").string()) +
+                                    arguments;
         Session session;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return session;
@@ -86,6 +100,56 @@ TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {
     EXPECT_EQ(session.exitCode, 1) << session.output;
     EXPECT_THAT(session.output, HasSubstr("step 2 (script line 2: expect A screen that never comes) failed"));
     EXPECT_THAT(session.output, Not(HasSubstr("> [3]")));
+}
+
+// What depends on the clock goes: screen times, and screens that a later one replaced before any
+// answer came (how many progress screens a download shows depends on the machine).
+std::vector<std::string> Transcript(const std::string& output) {
+    static const std::regex time(R"(^--- screen( at [0-9.]+ s)? ---$)");
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    std::size_t blockStart = std::string::npos;
+    while (std::getline(in, line)) {
+        if (std::regex_match(line, time)) {
+            line = "--- screen ---";
+            // A screen right after a screen replaces it.
+            if (blockStart != std::string::npos && !lines.empty() && lines.back() == "---")
+                lines.resize(blockStart);
+            blockStart = lines.size();
+        } else if (line != "---" && blockStart != std::string::npos && !lines.empty() &&
+                   lines.back() == "---") {
+            blockStart = std::string::npos;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(LabConsumerTest, ATypedSessionAnswersEveryLineInOrder) {
+    Session session = RunTyped(
+        "help\n"
+        "expect A screen that never comes\n"
+        "fly away\n"
+        "tap Nowhere\n"
+        "back\n"
+        "tap Open the sample experiment\n"
+        "expect Sample experiment (placeholder)\n"
+        "back\n"
+        "expect Open the sample experiment\n"
+        "quit\n");
+    EXPECT_EQ(session.exitCode, 0) << session.output;
+    std::ifstream file(engine::testing::SourceDir() / "app/testdata/typed_session.golden");
+    ASSERT_TRUE(file);
+    std::stringstream golden;
+    golden << file.rdbuf();
+    const std::vector<std::string> expected = Transcript(golden.str());
+    const std::vector<std::string> actual = Transcript(session.output);
+    for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        const std::string want = i < expected.size() ? expected[i] : "<end>";
+        const std::string got = i < actual.size() ? actual[i] : "<end>";
+        ASSERT_EQ(got, want) << "line " << i + 1 << " of the transcript differs:\n" << session.output;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/serial/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -112,6 +113,11 @@ void PlaceholderStart::OpenExperiment() {
 void PlaceholderStart::Update() {
     if (_download.Status() == engine::ContentOperationStatus::Running)
         Show("Downloading the sample experiment: " + Percent(_download.PercentComplete()));
+}
+
+void PlaceholderNavigator::Update() {
+    // The back key leaves the content scene as its back button does.
+    if (engine::EventSystem::BackKeyDown()) BackToStart();
 }
 
 void PlaceholderNavigator::BackToStart() {

@@ -44,9 +44,11 @@ class PlaceholderStart : public engine::Component {
     bool _busy = false;
 };
 
-// Lets content scenes go back to the edition's first scene (the first one registered).
+// Lets content scenes go back to the edition's first scene (the first one registered), from a
+// button or the back key.
 class PlaceholderNavigator : public engine::Component {
   public:
+    void Update() override;
     void BackToStart();
     static void Describe(engine::Fields<PlaceholderNavigator>& f);
 };

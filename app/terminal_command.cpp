@@ -1,5 +1,6 @@
 #include "app/terminal_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -114,7 +115,97 @@ Result ParseAr(std::string_view rest) {
     return Error("ar needs show, hide, surface, place or availability");
 }
 
+// `<what> <number>`: the number is the last word, what comes before it is the target.
+std::optional<std::pair<std::string, double>> TargetAndNumber(std::string_view rest) {
+    rest = Trim(rest);
+    const auto space = rest.find_last_of(" \t");
+    if (space == std::string_view::npos) return std::nullopt;
+    double number = 0;
+    if (!ParseNumber(rest.substr(space + 1), number)) return std::nullopt;
+    auto target = TakeRest(rest.substr(0, space));
+    if (!target || target->empty()) return std::nullopt;
+    return std::pair{std::move(*target), number};
+}
+
+Result ParseDrag(std::string_view rest) {
+    constexpr const char* usage =
+        "drag needs what to drag and where: a target, or dx dy; then seconds if wanted";
+    auto what = TakeWord(rest);
+    if (!what) return Error("an unclosed quote");
+    if (what->empty()) return Error(usage);
+    std::vector<std::string> words;
+    std::vector<bool> quoted;
+    while (!Trim(rest).empty()) {
+        quoted.push_back(Trim(rest).front() == '"');
+        auto word = TakeWord(rest);
+        if (!word) return Error("an unclosed quote");
+        words.push_back(std::move(*word));
+    }
+    TerminalCommand command;
+    command.kind = TerminalCommandKind::Drag;
+    command.target = std::move(*what);
+    command.seconds = kDefaultDragSeconds;
+    auto number = [&](std::size_t i, double& out) {
+        return i < words.size() && !quoted[i] && ParseNumber(words[i], out);
+    };
+    double dx = 0, dy = 0, seconds = 0;
+    std::size_t used = 0;
+    if (number(0, dx) && number(1, dy)) {
+        command.delta = {static_cast<float>(dx), static_cast<float>(dy)};
+        used = 2;
+    } else if (!words.empty()) {
+        command.text = words[0];
+        used = 1;
+    } else {
+        return Error(usage);
+    }
+    if (used < words.size()) {
+        if (!number(used, seconds) || seconds <= 0 || used + 1 != words.size())
+            return Error("drag takes at most a number of seconds after where to drag");
+        command.seconds = seconds;
+    }
+    return command;
+}
+
 }  // namespace
+
+const std::vector<CommandHelpLine>& TerminalCommandHelp() {
+    static const std::vector<CommandHelpLine> lines = {
+        {"tap <text or path>", "tap what shows that text, or the object at that path"},
+        {"type <field> <text>", "type into an input field (a field of several words goes in \"quotes\")"},
+        {"select <dropdown> <index>", "choose an option of a drop-down (0 is the first)"},
+        {"toggle <toggle> on|off", "switch a toggle on or off"},
+        {"slide <slider> <value>", "set a slider to a value"},
+        {"drag <what> <onto> [<seconds>]", "drag an object or element onto another, pointer held meanwhile"},
+        {"drag <what> <dx> <dy> [<seconds>]", "drag it by that many pixels (x right, y up)"},
+        {"hold <what> <seconds>", "press an object or element and keep the pointer down that long"},
+        {"back", "press the back key, and say whether anything took it"},
+        {"wait <seconds>", "let the app run"},
+        {"expect <text>", "wait up to 5 s for the text to show on screen"},
+        {"ar show|hide <target>", "put an image target in or out of the camera's view"},
+        {"ar surface <x> <y> <z>", "a detected surface under the camera's centre at that world point"},
+        {"ar place", "place content on the detected surface"},
+        {"ar availability <state>",
+         "what the device answers an AR check (Ready, Unsupported, NeedsInstall, Installing)"},
+        {"snapshot", "print the screen"},
+        {"help", "list the commands"},
+        {"quit", "leave"},
+    };
+    return lines;
+}
+
+std::string TerminalCommandHelpText() {
+    std::size_t width = 0;
+    for (const CommandHelpLine& line : TerminalCommandHelp())
+        width = std::max(width, std::string_view(line.usage).size());
+    std::string text;
+    for (const CommandHelpLine& line : TerminalCommandHelp()) {
+        std::string usage = line.usage;
+        usage.resize(width + 2, ' ');
+        text += "  " + usage + line.meaning + "\n";
+    }
+    return text;
+}
 
 std::optional<Result> ParseTerminalCommand(std::string_view line) {
     line = Trim(line);
@@ -133,6 +224,37 @@ std::optional<Result> ParseTerminalCommand(std::string_view line) {
     if (*verb == "expect") return WithTarget(TerminalCommandKind::Expect, rest, "the expected text");
     if (*verb == "back") return bare(TerminalCommandKind::Back);
     if (*verb == "snapshot") return bare(TerminalCommandKind::Snapshot);
+    if (*verb == "help") return bare(TerminalCommandKind::Help);
+    if (*verb == "drag") return ParseDrag(rest);
+    if (*verb == "hold") {
+        auto parsed = TargetAndNumber(rest);
+        if (!parsed || parsed->second <= 0) return Error("hold needs what to hold and a number of seconds");
+        command.kind = TerminalCommandKind::Hold;
+        command.target = std::move(parsed->first);
+        command.seconds = parsed->second;
+        return command;
+    }
+    if (*verb == "slide") {
+        auto parsed = TargetAndNumber(rest);
+        if (!parsed) return Error("slide needs a slider and a value");
+        command.kind = TerminalCommandKind::Slide;
+        command.target = std::move(parsed->first);
+        command.value = static_cast<float>(parsed->second);
+        return command;
+    }
+    if (*verb == "toggle") {
+        rest = Trim(rest);
+        const auto space = rest.find_last_of(" \t");
+        const std::string_view state = space == std::string_view::npos ? rest : rest.substr(space + 1);
+        if (space == std::string_view::npos || (state != "on" && state != "off"))
+            return Error("toggle needs a toggle and on or off");
+        auto target = TakeRest(rest.substr(0, space));
+        if (!target || target->empty()) return Error("toggle needs a toggle and on or off");
+        command.kind = TerminalCommandKind::SetToggle;
+        command.target = std::move(*target);
+        command.on = state == "on";
+        return command;
+    }
     if (*verb == "quit") return bare(TerminalCommandKind::Quit);
     if (*verb == "ar") return ParseAr(rest);
     if (*verb == "wait") {
@@ -167,7 +289,7 @@ std::optional<Result> ParseTerminalCommand(std::string_view line) {
         command.index = static_cast<int>(index);
         return command;
     }
-    return Error("unknown command \"" + *verb + "\"");
+    return Error("unknown command \"" + *verb + "\" (help lists the commands)");
 }
 
 }  // namespace lab

@@ -1,17 +1,5 @@
-// One command of the terminal front end, as a person types it or a script holds it.
-//
-//   tap <text or path>            click what shows that text, or the object at that path
-//   type <field> <text>           type into an input field (the field is one word or "quoted")
-//   select <dropdown> <index>     choose an option of a drop-down
-//   back                          press the back key
-//   wait <seconds>                let the app run
-//   ar show|hide <target>         put an image target in or out of the camera's view
-//   ar surface <x> <y> <z>        a detected surface under the camera's centre at that world point
-//   ar place                      place content on the surface
-//   ar availability <state>       what the device answers to an AR availability check ("Ready")
-//   snapshot                      print the screen
-//   expect <text>                 wait a short while for the text to show on screen
-//   quit                          leave
+// One command of the terminal front end, as a person types it or a script holds it. The commands
+// and what each does are listed in TerminalCommandHelp() (the `help` command prints it).
 // Arguments may be "quoted" ("\"" and "\\" escape inside quotes); an unquoted last argument runs to
 // the end of the line. Blank lines and lines starting with '#' are no commands.
 #pragma once
@@ -20,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/ar/ar_session.h"
 #include "engine/math/vector.h"
@@ -39,24 +28,49 @@ enum class TerminalCommandKind {
     ArAvailability,
     Snapshot,
     Expect,
+    Help,
+    Drag,
+    Slide,
+    SetToggle,
+    Hold,
     Quit
 };
 
 struct TerminalCommand {
     TerminalCommandKind kind = TerminalCommandKind::Snapshot;
-    // The element (tap, type, select), the image target (ar show/hide) or the expected text.
+    // The element or object (tap, type, select, drag, slide, toggle, hold), the image target
+    // (ar show/hide) or the expected text.
     std::string target;
-    // What `type` types.
+    // What `type` types; where `drag` drops (empty when it drags by `delta`).
     std::string text;
     int index = 0;
+    // wait, hold; for drag, how long the pointer moves while held.
     double seconds = 0;
     engine::Vector3 point;
+    // drag by pixels (x right, y up)
+    engine::Vector2 delta;
+    // slide
+    float value = 0;
+    // toggle
+    bool on = false;
     engine::ARSessionState availability = engine::ARSessionState::Ready;
 };
 
 struct CommandParseError {
     std::string message;
 };
+
+// How long a drag takes when its command does not say.
+inline constexpr double kDefaultDragSeconds = 0.5;
+
+struct CommandHelpLine {
+    const char* usage;
+    const char* meaning;
+};
+// Every command, in the order `help` lists them.
+const std::vector<CommandHelpLine>& TerminalCommandHelp();
+// The list as `help` prints it: one indented line per command, meanings in one column.
+std::string TerminalCommandHelpText();
 
 // nullopt for a blank line or a comment.
 std::optional<std::variant<TerminalCommand, CommandParseError>> ParseTerminalCommand(std::string_view line);

@@ -64,6 +64,50 @@ TEST(TerminalCommandTest, NumbersIndexesPointsAndStates) {
     EXPECT_EQ(Parse("ar availability Unsupported").availability, engine::ARSessionState::Unsupported);
 }
 
+TEST(TerminalCommandTest, PointerAndWidgetCommands) {
+    struct Case {
+        const char* line;
+        TerminalCommandKind kind;
+        const char* target;
+        const char* onto;
+        engine::Vector2 delta;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"drag Block Pad", TerminalCommandKind::Drag, "Block", "Pad", {}, kDefaultDragSeconds},
+        {"drag Block Pad 1.5", TerminalCommandKind::Drag, "Block", "Pad", {}, 1.5},
+        {"drag \"Lab/Beaker 1\" \"Drop Zone\"",
+         TerminalCommandKind::Drag,
+         "Lab/Beaker 1",
+         "Drop Zone",
+         {},
+         kDefaultDragSeconds},
+        {"drag Block 120 -80", TerminalCommandKind::Drag, "Block", "", {120, -80}, kDefaultDragSeconds},
+        {"drag Block 120 -80 2", TerminalCommandKind::Drag, "Block", "", {120, -80}, 2},
+        {"drag Block \"3\"", TerminalCommandKind::Drag, "Block", "3", {}, kDefaultDragSeconds},
+        {"hold Burner switch 2.5", TerminalCommandKind::Hold, "Burner switch", "", {}, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TerminalCommand command = Parse(c.line);
+        EXPECT_EQ(command.kind, c.kind);
+        EXPECT_EQ(command.target, c.target);
+        EXPECT_EQ(command.text, c.onto);
+        EXPECT_EQ(command.delta, c.delta);
+        EXPECT_EQ(command.seconds, c.seconds);
+    }
+    TerminalCommand slide = Parse("slide Heat level 0.75");
+    EXPECT_EQ(slide.kind, TerminalCommandKind::Slide);
+    EXPECT_EQ(slide.target, "Heat level");
+    EXPECT_FLOAT_EQ(slide.value, 0.75f);
+    TerminalCommand toggle = Parse("toggle Light switch off");
+    EXPECT_EQ(toggle.kind, TerminalCommandKind::SetToggle);
+    EXPECT_EQ(toggle.target, "Light switch");
+    EXPECT_FALSE(toggle.on);
+    EXPECT_TRUE(Parse("toggle Light on").on);
+    EXPECT_EQ(Parse("help").kind, TerminalCommandKind::Help);
+}
+
 TEST(TerminalCommandTest, BlankLinesAndCommentsAreNoCommands) {
     EXPECT_FALSE(ParseTerminalCommand(""));
     EXPECT_FALSE(ParseTerminalCommand("   \t"));
@@ -72,7 +116,7 @@ TEST(TerminalCommandTest, BlankLinesAndCommentsAreNoCommands) {
 
 TEST(TerminalCommandTest, MistakesAreExplained) {
     const std::pair<const char*, const char*> cases[] = {
-        {"jump", "unknown command \"jump\""},
+        {"jump", "unknown command \"jump\" (help lists the commands)"},
         {"tap", "what to tap is missing"},
         {"tap \"unclosed", "unclosed quote"},
         {"wait soon", "wait needs a number of seconds"},
@@ -84,6 +128,17 @@ TEST(TerminalCommandTest, MistakesAreExplained) {
         {"ar availability Maybe", "unknown AR availability"},
         {"back now", "back takes nothing more"},
         {"expect", "the expected text is missing"},
+        {"drag Block", "drag needs what to drag and where"},
+        {"drag Block Pad soon", "at most a number of seconds"},
+        {"drag Block 1 2 3 4", "at most a number of seconds"},
+        {"drag Block Pad -1", "at most a number of seconds"},
+        {"hold Block", "hold needs what to hold and a number of seconds"},
+        {"hold Block 0", "hold needs what to hold and a number of seconds"},
+        {"slide Heat", "slide needs a slider and a value"},
+        {"slide Heat hot", "slide needs a slider and a value"},
+        {"toggle Light maybe", "toggle needs a toggle and on or off"},
+        {"toggle on", "toggle needs a toggle and on or off"},
+        {"help me", "help takes nothing more"},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);

@@ -2,20 +2,34 @@
 // frames, and prints what is on screen (the UI driver's snapshot) whenever it changes.
 //
 // Rules it keeps:
-// - Commands run between frames, never inside one, one after the other: a command that waits (wait,
-//   expect, a tap that is refused for now) holds the next ones back while frames go on.
+// - Commands run between frames, never inside one, strictly one after the other in the order they
+//   came: a command that waits (wait, expect, back, drag, hold, a tap refused for now in a script)
+//   holds the next ones back while frames go on, and a line that does not parse answers with its
+//   mistake when its turn comes, so the output reads in the order of the input.
+// - Every command answers in a line of its own: what it did, or why it was refused.
 // - Time is frame time (Time::unscaledTime), so tests drive the driver with fake frames and the
 //   real-time loop gives it wall time.
-// - In a script, a refused tap, type or select is tried again each frame for a short while and then
-//   fails the step, as does an expected text not seen within the expect time; the run then ends with
-//   exit code 1 and a line saying which step (and script line) failed and why. A script whose lines
-//   do not all parse is refused before anything runs. Interactively, failures are reported and the
-//   session goes on.
+// - In a script, a refused tap, type, select, toggle or slide is tried again each frame for a short
+//   while and then fails the step, as does an expected text not seen within the expect time and a
+//   drag or hold the pointer cannot reach; the run then ends with exit code 1 and a line saying
+//   which step (and script line) failed and why. A script whose lines do not all parse is refused
+//   before anything runs. Interactively, failures are reported and the session goes on.
+// - Interactively, a prompt ("> ") shows once for each command: when the driver waits for the next
+//   line, or, if the line was there already, just before it runs. With `echo` (input that does not
+//   show itself: a pipe, a file) the prompt comes only with its command, which is printed after it.
+// - Back presses the back key and answers once the frame after the press has run: taken when
+//   anything read the key while it was down, else "nothing took the back key".
+// - Drag and hold go through the real pointer path: the mouse presses at the element or object,
+//   moves (drag) a little each frame over the time given, and lets go; interface elements receive
+//   it through the event system, scene objects through the main camera's collider callbacks.
 // - The screen is printed when it changed: before each command starts and when an expected text is
 //   seen, so a transcript shows the screen each step saw, and otherwise at most every
-//   `snapshotInterval` seconds; and on request. Nothing is printed before the first frame.
+//   `snapshotInterval` seconds (not while a back waits for its answer); and on request. Nothing is printed
+//   before the first frame. Texts are in display order (right-to-left runs as they are seen) unless
+//   `logicalText`.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -29,6 +43,10 @@ namespace lab {
 
 struct TerminalSettings {
     bool scripted = false;
+    // Interactive only: print each command after its prompt.
+    bool echo = false;
+    // Print texts in logical order, for terminals that apply bidi themselves.
+    bool logicalText = false;
     double expectTimeout = 5.0;
     double retryTimeout = 2.0;
     double snapshotInterval = 0.1;
@@ -50,6 +68,8 @@ class TerminalDriver {
     bool Tick();
 
     bool finished() const { return _finished; }
+    // Nothing running and nothing queued.
+    bool idle() const { return !_current && _queue.empty(); }
     // 0, or 1 after a failed script step.
     int exitCode() const { return _failed ? 1 : 0; }
 
@@ -59,11 +79,29 @@ class TerminalDriver {
         std::string source;
         int number = 0;
         int line = 0;
+        // A typed line that did not parse: its answer, given in its turn.
+        std::string mistake{};
     };
     enum class Outcome { Done, Waiting, Failed };
+    // A pointer press in progress (drag, hold).
+    struct Gesture {
+        engine::Vector2 from;
+        engine::Vector2 to;
+        double start = 0;
+        double seconds = 0;
+        // The input snapshot after which the release has been seen; 0 while still pressed.
+        std::uint64_t releasedAfter = 0;
+        std::string answer;
+    };
 
+    void StartStep();
+    void Prompt();
     Outcome Run(Step& step, bool first, std::string& why);
-    Outcome Retry(const std::string& action, bool ok, const std::string& reason, std::string& why);
+    Outcome Retry(const std::string& action, bool ok, const std::string& reason, std::string& why,
+                  const std::string& answer);
+    Outcome StartGesture(const TerminalCommand& c, std::string& why);
+    Outcome StepGesture();
+    Outcome Back(bool first);
     bool Seen(const std::string& text) const;
     // `force`: even when unchanged; `throttle`: not sooner than snapshotInterval after the last print.
     void PrintScreen(bool force, bool throttle = true);
@@ -81,6 +119,11 @@ class TerminalDriver {
     bool _inputClosed = false;
     bool _finished = false;
     bool _failed = false;
+    std::optional<Gesture> _gesture;
+    std::uint64_t _backSnapshot = 0;
+    std::uint64_t _backAnswers = 0;
+    // The prompt for the next command is showing.
+    bool _prompted = false;
     std::vector<std::string> _shown;
     bool _printedOnce = false;
     double _lastPrint = -1e9;

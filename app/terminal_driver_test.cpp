@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -67,6 +68,10 @@ class TerminalDriverTest : public ::testing::Test {
         for (int i = 0; i < maxFrames && driver.Tick(); ++i) engine::Runtime::Get().Step();
     }
 
+    void RunUntilIdle(TerminalDriver& driver) {
+        for (int i = 0; i < 1000 && driver.Tick() && !driver.idle(); ++i) engine::Runtime::Get().Step();
+    }
+
     TerminalSettings Scripted() {
         TerminalSettings settings;
         settings.scripted = true;
@@ -95,7 +100,7 @@ TEST_F(TerminalDriverTest, AScriptRunsToItsEndWaitingWhereItMust) {
     EXPECT_TRUE(driver.finished());
     EXPECT_EQ(driver.exitCode(), 0) << out.str();
     EXPECT_EQ(status->text(), "Done");
-    EXPECT_THAT(out.str(), HasSubstr("> [2] tap Start\nok\n"));
+    EXPECT_THAT(out.str(), HasSubstr("> [2] tap Start\ntapped \"Start\"\n"));
     EXPECT_THAT(out.str(), HasSubstr("text \"Marker seen\""));
     EXPECT_THAT(out.str(), HasSubstr("button \"Start\" (disabled)")) << "the screen is printed as it changes";
     EXPECT_EQ(err.str(), "");
@@ -157,6 +162,132 @@ TEST_F(TerminalDriverTest, TheScreenIsPrintedWhenItChangesAndNotOtherwise) {
     driver.Tick();
     EXPECT_THAT(out.str().substr(once.size()), HasSubstr("text \"Changed\""));
     EXPECT_THAT(out.str().substr(once.size()), Not(HasSubstr("Ready")));
+}
+
+// Takes the back key the way a closable popup does.
+class BackListener : public engine::Component {
+  public:
+    int taken = 0;
+    void Update() override {
+        if (engine::EventSystem::BackKeyDown()) ++taken;
+    }
+};
+
+TEST_F(TerminalDriverTest, TypedLinesRunAndAnswerStrictlyInTheOrderTyped) {
+    TerminalDriver driver(out, err, TerminalSettings{});
+    for (const char* line : {"tap Start", "expect Done", "fly away", "tap Nowhere", "wait 0.1", "quit"})
+        driver.AddLine(line);
+    RunSession(driver);
+    const std::string text = out.str();
+    const std::size_t tapped = text.find("tapped \"Start\"");
+    const std::size_t seen = text.find("seen\n");
+    const std::size_t mistake = text.find("? unknown command \"fly\" (help lists the commands)");
+    const std::size_t refused = text.find("tap refused: no element \"Nowhere\"");
+    const std::size_t waited = text.find("waited 0.10 s");
+    const std::size_t bye = text.find("bye");
+    ASSERT_NE(bye, std::string::npos) << text;
+    EXPECT_LT(tapped, seen);
+    EXPECT_LT(seen, mistake) << "a bad line typed during the wait answers after it: " << text;
+    EXPECT_LT(mistake, refused);
+    EXPECT_LT(refused, waited);
+    EXPECT_LT(waited, bye);
+    EXPECT_EQ(status->text(), "Done");
+}
+
+TEST_F(TerminalDriverTest, EveryCommandAnswers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tap Start", "tapped \"Start\""},
+        {"tap Start", "tap refused: "},
+        {"type Status hello", "type refused: "},
+        {"select Status 1", "select refused: "},
+        {"toggle Status on", "toggle refused: "},
+        {"slide Status 1", "slide refused: "},
+        {"drag Status 10 10", "dragged Canvas/Status by 10 10 in 0.50 s"},
+        {"hold Nowhere 1", "hold refused: nothing called \"Nowhere\""},
+        {"wait 0.05", "waited 0.05 s"},
+        {"ar show LabMarker", "image target \"LabMarker\" in view"},
+        {"ar hide LabMarker", "image target \"LabMarker\" out of view"},
+        {"ar surface 1 0 -2.5", "surface at 1 0 -2.5"},
+        {"ar place", "nothing placed"},
+        {"ar availability Unsupported", "AR availability answers Unsupported"},
+        {"back", "back: nothing took the back key"},
+        {"expect Done", "seen"},
+        {"snapshot", "text \"Done\""},
+        {"help", "  drag <what> <onto> [<seconds>]"},
+        {"frobnicate", "? unknown command \"frobnicate\""},
+        {"quit", "bye"},
+    };
+    TerminalDriver driver(out, err, TerminalSettings{});
+    engine::Runtime::Get().Step();
+    for (const auto& [line, answer] : cases) {
+        const std::size_t before = out.str().size();
+        driver.AddLine(line);
+        for (int i = 0; i < 200 && driver.Tick() && !driver.idle(); ++i) engine::Runtime::Get().Step();
+        EXPECT_THAT(out.str().substr(before), HasSubstr(answer)) << line;
+    }
+    EXPECT_TRUE(driver.finished());
+}
+
+TEST_F(TerminalDriverTest, BackSaysWhetherAnythingTookTheKey) {
+    TerminalDriver driver(out, err, TerminalSettings{});
+    driver.AddLine("back");
+    RunUntilIdle(driver);
+    EXPECT_THAT(out.str(), HasSubstr("back: nothing took the back key"));
+    auto& listener = engine::GameObject::Create("Popup").AddComponent<BackListener>();
+    driver.AddLine("back");
+    RunUntilIdle(driver);
+    EXPECT_THAT(out.str(), HasSubstr("back: taken"));
+    EXPECT_EQ(listener.taken, 1);
+}
+
+std::size_t Prompts(const std::string& text) {
+    std::size_t prompts = 0;
+    for (std::size_t at = text.find("> "); at != std::string::npos; at = text.find("> ", at + 1)) ++prompts;
+    return prompts;
+}
+
+TEST_F(TerminalDriverTest, APromptShowsOnceForEachCommandWhileTheDriverWaitsForALine) {
+    TerminalDriver driver(out, err, TerminalSettings{});
+    engine::Runtime::Get().Step();
+    driver.Tick();
+    EXPECT_THAT(out.str(), testing::EndsWith("---\n> ")) << "the screen, then the prompt";
+    driver.AddLine("wait 0.05");
+    RunUntilIdle(driver);
+    driver.AddLine("ar show LabMarker");
+    driver.AddLine("ar hide LabMarker");
+    RunUntilIdle(driver);
+    EXPECT_THAT(out.str(), HasSubstr("---\n> waited 0.05 s\n> image target \"LabMarker\" in view\n> image"));
+    EXPECT_THAT(out.str(), testing::EndsWith("out of view\n> "));
+    EXPECT_EQ(Prompts(out.str()), 4u);
+}
+
+TEST_F(TerminalDriverTest, EchoedInputShowsEachCommandAfterItsPrompt) {
+    TerminalSettings settings;
+    settings.echo = true;
+    TerminalDriver driver(out, err, settings);
+    engine::Runtime::Get().Step();
+    driver.AddLine("wait 0.05");
+    driver.AddLine("snapshot");
+    RunUntilIdle(driver);
+    EXPECT_THAT(out.str(), HasSubstr("> wait 0.05\nwaited 0.05 s\n> snapshot\n--- screen"));
+    EXPECT_THAT(out.str(), testing::EndsWith("---\n")) << "no prompt waits for a line that no one types";
+    EXPECT_EQ(Prompts(out.str()), 2u);
+}
+
+TEST_F(TerminalDriverTest, ScreensPrintInDisplayOrderUnlessLogicalOrderIsAsked) {
+    status->SetText("سلام 12");
+    engine::Runtime::Get().Step();
+    const std::string display = status->displayText();
+    ASSERT_NE(display, status->text()) << "a right-to-left text has its own display form";
+    for (bool logical : {false, true}) {
+        std::ostringstream screen;
+        TerminalSettings settings;
+        settings.logicalText = logical;
+        TerminalDriver driver(screen, err, settings);
+        driver.AddLine("snapshot");
+        RunUntilIdle(driver);
+        EXPECT_THAT(screen.str(), HasSubstr("text \"" + (logical ? status->text() : display) + "\""));
+    }
 }
 
 TEST(LineInboxTest, LinesReachTheDriverAndClosingEndsTheSession) {

@@ -1,6 +1,10 @@
-// Frame-loop costs: per-behaviour Update dispatch and routine resumption, and proof that a steady
-// frame makes no heap allocation (every operator new in the process is counted here).
+// Frame-loop costs: per-behaviour Update dispatch (beside a bare loop making the same virtual calls
+// on the same number of plain objects) and routine resumption, and proof that a steady frame makes
+// no heap allocation (every operator new in the process is counted here).
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "bench/allocation_counter.h"
 
@@ -41,7 +45,7 @@ void ReportAllocations(benchmark::State& state, long long allocations) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
-void BM_UpdateFrame(benchmark::State& state) {
+void Layer_FrameUpdate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Log::SetConsoleEnabled(false);
     Runtime& runtime = Runtime::Get();
@@ -56,7 +60,42 @@ void BM_UpdateFrame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     ResetProcessState();
 }
-BENCHMARK(BM_UpdateFrame)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Layer_FrameUpdate)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// What a frame of Updates costs without the layer: a virtual call per object with the frame's delta.
+class BareBehaviour {
+  public:
+    virtual ~BareBehaviour() = default;
+    virtual void Update(float delta) = 0;
+};
+
+class BareSpinner final : public BareBehaviour {
+  public:
+    float angle = 0;
+    float speed = 1;
+    void Update(float delta) override {
+        angle += speed * delta;
+        if (angle > 360.0f) angle -= 360.0f;
+    }
+};
+
+void Bare_FrameUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<BareBehaviour>> behaviours;
+    for (int i = 0; i < count; ++i) {
+        auto spinner = std::make_unique<BareSpinner>();
+        spinner->speed = 1.0f + i % 7;
+        behaviours.push_back(std::move(spinner));
+    }
+    for (auto _ : state) {
+        for (auto& behaviour : behaviours) behaviour->Update(0.01f);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Bare_FrameUpdate)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
 void BM_RoutineFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));

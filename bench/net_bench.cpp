@@ -1,7 +1,7 @@
 // The HTTP pipeline against the stand-in on loopback: requests per second and p50/p99 latency of
 // sequential and 100-concurrent GETs, each beside bare libcurl doing the same in the same run, so
 // the difference is the pipeline's own cost (tasks, frame loop, header snapshot, result copy).
-// Run from a release build: build/<name>-rel/bench/net_bench
+// scripts/bench runs it (release build) and prints each figure over its bare-curl baseline.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -74,7 +74,7 @@ void Prepare() {
     Server().ClearRequests();
 }
 
-void BM_PipelineSequentialGet(benchmark::State& state) {
+void Layer_HttpSequentialGet(benchmark::State& state) {
     Prepare();
     engine::HttpClient client;
     client.AddDefaultHeader("content_type", "application/json");
@@ -91,9 +91,9 @@ void BM_PipelineSequentialGet(benchmark::State& state) {
     ReportLatency(state, micros);
     Server().ClearRequests();
 }
-BENCHMARK(BM_PipelineSequentialGet)->Iterations(kSequential)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Layer_HttpSequentialGet)->Iterations(kSequential)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_BareCurlSequentialGet(benchmark::State& state) {
+void Bare_HttpSequentialGet(benchmark::State& state) {
     Prepare();
     CURL* easy = curl_easy_init();
     const std::string url = PingUrl();
@@ -116,7 +116,7 @@ void BM_BareCurlSequentialGet(benchmark::State& state) {
     ReportLatency(state, micros);
     Server().ClearRequests();
 }
-BENCHMARK(BM_BareCurlSequentialGet)->Iterations(kSequential)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Bare_HttpSequentialGet)->Iterations(kSequential)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 engine::Task<void> TimedGet(const engine::HttpClient& client, std::string url, std::vector<double>& micros) {
     auto start = Clock::now();
@@ -125,7 +125,7 @@ engine::Task<void> TimedGet(const engine::HttpClient& client, std::string url, s
 }
 
 // Each iteration is one round of 100 GETs in flight at once; latency is per request.
-void BM_PipelineConcurrentGet(benchmark::State& state) {
+void Layer_HttpConcurrentGet(benchmark::State& state) {
     Prepare();
     engine::HttpClient client;
     client.AddDefaultHeader("content_type", "application/json");
@@ -146,12 +146,12 @@ void BM_PipelineConcurrentGet(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(micros.size()));
     Server().ClearRequests();
 }
-BENCHMARK(BM_PipelineConcurrentGet)
+BENCHMARK(Layer_HttpConcurrentGet)
     ->Iterations(kConcurrentRounds)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_BareCurlConcurrentGet(benchmark::State& state) {
+void Bare_HttpConcurrentGet(benchmark::State& state) {
     Prepare();
     const std::string url = PingUrl();
     CURLM* multi = curl_multi_init();
@@ -195,7 +195,7 @@ void BM_BareCurlConcurrentGet(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(micros.size()));
     Server().ClearRequests();
 }
-BENCHMARK(BM_BareCurlConcurrentGet)
+BENCHMARK(Bare_HttpConcurrentGet)
     ->Iterations(kConcurrentRounds)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

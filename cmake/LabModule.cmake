@@ -37,6 +37,8 @@ function(lab_module name)
     add_executable(${name}_test ${tests})
     target_link_libraries(${name}_test PRIVATE ${name} ${M_TEST_DEPS} engine_test_main GTest::gmock)
     add_test(NAME ${name} COMMAND ${name}_test)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "LAB_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 900)
+    # No environment: tests find the source tree from a compile-time path (engine/testing), so a
+    # test binary runs the same from any folder.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   endif()
 endfunction()

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <stdexcept>
@@ -289,6 +290,34 @@ ScriptedReply ScriptedReply::Hang() {
     return reply;
 }
 
+// ---- request log ----
+
+namespace {
+
+std::string LoggablePath(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    std::string path;
+    for (unsigned char c : target) {
+        if (c > 0x20 && c < 0x7f) {
+            path.push_back(static_cast<char>(c));
+        } else {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            path += {'%', kHex[c >> 4], kHex[c & 0xf]};
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string FormatRequestLogLine(const RequestLogLine& line) {
+    char millis[32];
+    std::snprintf(millis, sizeof(millis), "%.1f", static_cast<double>(line.elapsed.count()) / 1000.0);
+    // A connection closed without an answer has no status.
+    const std::string status = line.status > 0 ? std::to_string(line.status) : std::string("-");
+    return line.method + " " + line.path + " " + status + " " + millis + " ms";
+}
+
 // ---- server ----
 
 StandInServer::StandInServer() : StandInServer(Options{}) {}
@@ -328,7 +357,17 @@ void StandInServer::Start() {
     });
     // The same entry for every method: routing, scripting and records are ours.
     auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+        const auto arrived = std::chrono::steady_clock::now();
         Serve(request, response);
+        if (_options.requestLog) {
+            RequestLogLine line;
+            line.method = request.method;
+            line.path = LoggablePath(request.target);
+            line.status = response.status;
+            line.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - arrived);
+            _options.requestLog(line);
+        }
     };
     _server->Get(".*", serve);
     _server->Post(".*", serve);

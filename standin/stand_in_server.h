@@ -165,6 +165,20 @@ struct ScriptedReply {
     }
 };
 
+// One served request, for a console log: never a header, a query or a body, so no token or code.
+struct RequestLogLine {
+    std::string method;
+    // The path as sent, without its query; bytes outside printable ASCII as %XX.
+    std::string path;
+    // 0 when the connection was closed without an answer.
+    int status = 0;
+    // From arrival until the handler answered (a paced body may still be on its way).
+    std::chrono::microseconds elapsed{0};
+};
+
+// "GET /health 200 0.4 ms"; "-" for the status of a connection closed without an answer.
+std::string FormatRequestLogLine(const RequestLogLine& line);
+
 class StandInServer {
   public:
     struct Options {
@@ -178,6 +192,8 @@ class StandInServer {
         // How many recorded requests are kept, the newest; 0 keeps them all (a test reads them, a
         // long-running server must not grow without end).
         std::size_t recordWindow = 0;
+        // Called once per answered request, on the thread that served it (so it must be thread-safe).
+        std::function<void(const RequestLogLine&)> requestLog = nullptr;
     };
 
     StandInServer();

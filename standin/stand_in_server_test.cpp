@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <regex>
 #include <thread>
 
 #include "engine/testing/test_support.h"
@@ -358,6 +360,46 @@ TEST(StandInServerLifetime, TokensAndStateSurviveARestartWithADataFolder) {
     auto reply = client.Get("/me", {{"Authorization", "Bearer AT-9"}});
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, R"({"id":"user-9"})");
+}
+
+TEST(StandInRequestLog, OneLinePerRequestWithoutQueryHeadersOrBody) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    StandInServer::Options options;
+    options.appRoutes = false;
+    options.requestLog = [&](const RequestLogLine& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(FormatRequestLogLine(line));
+    };
+    StandInServer server(options);
+    server.Post("/verify",
+                [](const RouteRequest&, RouteReply& reply) {
+                    reply.SetJson({{"accessToken", "AT-77"}});
+                },
+                {.access = Access::Public});
+    server.Get("/secret", [](const RouteRequest&, RouteReply&) {});
+    server.Start();
+    httplib::Client client("127.0.0.1", server.port());
+    ASSERT_TRUE(client.Post("/verify?code=482913", R"({"code":"482913"})", "application/json"));
+    ASSERT_TRUE(client.Get("/secret", {{"Authorization", "Bearer AT-77"}}));
+    ASSERT_TRUE(client.Get("/users/%D8%AA%20x?token=AT-77"));
+    server.Script("GET", "/gone", ScriptedReply::Close());
+    EXPECT_FALSE(httplib::Client("127.0.0.1", server.port()).Get("/gone"));
+    server.Stop();
+
+    ASSERT_EQ(lines.size(), 4u);
+    const std::regex shape(R"(([A-Z]+) (\S+) (\d{3}|-) \d+\.\d ms)");
+    const std::pair<const char*, const char*> expected[] = {{"POST", "/verify 200"},
+                                                            {"GET", "/secret 401"},
+                                                            {"GET", "/users/%D8%AA%20x 404"},
+                                                            {"GET", "/gone - "}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(lines[i], shape)) << lines[i];
+        EXPECT_THAT(lines[i],
+                    ::testing::StartsWith(std::string(expected[i].first) + " " + expected[i].second));
+        for (const char* secret : {"482913", "AT-77", "Bearer", "code", "token"})
+            EXPECT_THAT(lines[i], ::testing::Not(HasSubstr(secret))) << lines[i];
+    }
 }
 
 TEST(SilentPeers, SilentListenerAcceptsAndNeverAnswers) {

@@ -245,7 +245,16 @@ Vector2 Input::mouseScrollDelta() {
 
 bool Input::GetKeyDown(KeyCode key) {
     if (int b = MouseButtonOf(key); b >= 0) return GetMouseButtonDown(b);
-    return KeySlot(key) != 0 && InputSystemState::Get().keyDown[KeySlot(key)];
+    auto& state = InputSystemState::Get();
+    const std::size_t slot = KeySlot(key);
+    if (slot == 0 || !state.keyDown[slot]) return false;
+    ++state.keyDownAnswers[slot];
+    return true;
+}
+std::uint64_t Input::keyDownAnswers(KeyCode key) {
+    auto& answers = InputSystemState::Get().keyDownAnswers;
+    auto it = answers.find(KeySlot(key));
+    return it == answers.end() ? 0 : it->second;
 }
 bool Input::GetKey(KeyCode key) {
     if (int b = MouseButtonOf(key); b >= 0) return GetMouseButton(b);

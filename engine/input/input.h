@@ -133,6 +133,9 @@ class Input {
     static bool mousePresent() { return true; }
 
     static bool GetKeyDown(KeyCode key);
+    // How many times GetKeyDown(key) (or a named button on that key) has answered true, so a driver
+    // can tell whether anything took a key press it injected. Not counted for mouse buttons.
+    static std::uint64_t keyDownAnswers(KeyCode key);
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();

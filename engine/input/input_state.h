@@ -66,6 +66,7 @@ class InputSystemState {
     std::bitset<Input::kMouseButtons> mouseHeld, mouseDown, mouseUp;
     static constexpr std::size_t kKeySlots = 512;
     std::bitset<kKeySlots> keyHeld, keyDown, keyUp;
+    std::unordered_map<std::size_t, std::uint64_t> keyDownAnswers;
     std::unordered_map<std::string, float> axisOverrides;
 
     std::vector<Touch> touches;

@@ -106,6 +106,21 @@ TEST_F(InputTest, KeysAndTheAxesAndButtonsMadeOfThem) {
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::A));
 }
 
+TEST_F(InputTest, KeyDownAnswersCountOnlyReadsThatSawThePress) {
+    EXPECT_EQ(Input::keyDownAnswers(KeyCode::Escape), 0u);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape)) << "a read before the press is no answer";
+    InputSimulator::PressKey(KeyCode::Escape);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetButtonDown("Cancel"));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+    EXPECT_EQ(Input::keyDownAnswers(KeyCode::Escape), 2u);
+    EXPECT_EQ(Input::keyDownAnswers(KeyCode::Return), 0u);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape)) << "held, no longer down";
+    EXPECT_EQ(Input::keyDownAnswers(KeyCode::Escape), 2u);
+}
+
 TEST_F(InputTest, MouseButtonsReadAsKeysAndNamedButtons) {
     InputSimulator::PressMouseButton(0);
     Frame();

@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -72,6 +73,13 @@ struct ColliderSlot;
 struct ObjectLink {
     BodySlot* body = nullptr;
     ColliderSlot* collider = nullptr;
+    // What PairAllowed asks of the object; PublishPairClass copies it onto the collision object.
+    int layer = 0;
+    bool trigger = false;
+    // A body that is neither kinematic nor without colliders.
+    bool dynamic = false;
+    // False only for a body without colliders.
+    bool hasShape = true;
 };
 
 struct ColliderSlot {
@@ -88,6 +96,8 @@ struct ColliderSlot {
     bool trigger = false;
     int layer = 0;
     bool shapeDirty = true;
+    // The collider's material as of the last sync, for the contact callback inside the step.
+    std::shared_ptr<PhysicMaterial> material;
     Vector3 scale{-1.0f, -1.0f, -1.0f};
     ColliderGeometry geometry;
     // Standalone: the object pose last taken from the transform.
@@ -174,21 +184,38 @@ enum ListenFlags : std::uint8_t {
     kListensCollision = kListensCollisionEnter | kListensCollisionStay | kListensCollisionExit,
 };
 
+// Bit j of entry i: layers i and j interact. A world keeps a copy of the process-wide matrix
+// (PhysicsSettings), renewed when it changes, for the pair tests Bullet makes at every step.
+using LayerMatrix = std::array<std::uint32_t, 32>;
+
 class Dispatcher : public btCollisionDispatcher {
   public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    Dispatcher(btCollisionConfiguration* configuration, const LayerMatrix& layers)
+        : btCollisionDispatcher(configuration), _layers(layers) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+  private:
+    const LayerMatrix& _layers;
 };
 
 class PairFilter : public btOverlapFilterCallback {
   public:
+    explicit PairFilter(const LayerMatrix& layers) : _layers(layers) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+  private:
+    const LayerMatrix& _layers;
 };
 
-// Whether two world objects interact at all (both the broadphase and the narrowphase ask).
-bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b);
+// Whether two world objects interact at all (both the broadphase and the narrowphase ask), from
+// the pair class each object carries; PublishPairClass puts the link's there, and runs again
+// whenever what it holds changes.
+bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b, const LayerMatrix& layers);
+void PublishPairClass(const ObjectLink& link, btCollisionObject& object);
 // The collider a contact or hit on `object` belongs to (`childIndex` picks the part of a body).
 ColliderSlot* ResolveCollider(const btCollisionObject* object, int childIndex);
+// The one collider an object stands for whatever part a contact names, or null when it has several.
+ColliderSlot* SoleCollider(const btCollisionObject* object);
 const PhysicMaterial& MaterialOf(const ColliderSlot* slot);
 bool LayersCollide(int a, int b);
 std::uint64_t LayerMatrixGeneration();
@@ -265,6 +292,8 @@ class WorldImpl {
     void CollectAndDeliverEvents();
 
     PhysicsWorld& _owner;
+    // Before the dispatcher and the filter, which read it.
+    LayerMatrix _layers{};
     btDefaultCollisionConfiguration _configuration;
     Dispatcher _dispatcher;
     btDbvtBroadphase _broadphase;
@@ -283,6 +312,8 @@ class WorldImpl {
     std::uint64_t _bodyEpoch = 1;
     std::uint64_t _nextOrder = 1;
     std::uint64_t _steps = 0;
+    // Trigger colliders as of the last sync: without any, no manifold needs clearing before a step.
+    std::size_t _triggerColliders = 0;
     std::uint64_t _layerGeneration = 0;
     bool _stepping = false;
 };

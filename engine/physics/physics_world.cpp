@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/contain.h"
 #include "engine/core/log.h"
@@ -132,7 +133,7 @@ Pose BodySlot::ObjectPose() const {
 }
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-    if (!PairAllowed(a, b)) return false;
+    if (!PairAllowed(a, b, _layers)) return false;
     // Trigger pairs are tested every step, asleep or not: their manifolds are cleared before each step
     // and must be filled again for an overlap to stand.
     if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
@@ -141,26 +142,44 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     return PairAllowed(static_cast<const btCollisionObject*>(a->m_clientObject),
-                       static_cast<const btCollisionObject*>(b->m_clientObject));
+                       static_cast<const btCollisionObject*>(b->m_clientObject), _layers);
 }
 
-bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
-    const auto* la = static_cast<const ObjectLink*>(a->getUserPointer());
-    const auto* lb = static_cast<const ObjectLink*>(b->getUserPointer());
-    if (!la || !lb) return false;
-    if (!la->body && !lb->body) return false;
-    if (la->body && la->body == lb->body) return false;
-    if (!la->collider && !la->body->hasShape()) return false;
-    if (!lb->collider && !lb->body->hasShape()) return false;
-    const int layerA = la->collider ? la->collider->layer : la->body->layer;
-    const int layerB = lb->collider ? lb->collider->layer : lb->body->layer;
-    if (!LayersCollide(layerA, layerB)) return false;
-    const bool triggerA = la->collider && la->collider->trigger;
-    const bool triggerB = lb->collider && lb->collider->trigger;
-    if (triggerA || triggerB) return true;
-    const bool dynamicA = !la->collider && !la->body->kinematic;
-    const bool dynamicB = !lb->collider && !lb->body->kinematic;
-    return dynamicA || dynamicB;
+// The pair class of an object, in its user indices: Bullet has the object itself at hand when it
+// asks, where the link would be one more memory access per pair. Index: the layer (5 bits) and the
+// flags below; index 2: the body's order + 1, or 0 for a collider on its own without a body.
+namespace {
+constexpr int kPairTrigger = 1 << 5;
+constexpr int kPairDynamic = 1 << 6;
+constexpr int kPairHasShape = 1 << 7;
+}  // namespace
+
+void PublishPairClass(const ObjectLink& link, btCollisionObject& object) {
+    object.setUserIndex((link.layer & 31) | (link.trigger ? kPairTrigger : 0) |
+                        (link.dynamic ? kPairDynamic : 0) | (link.hasShape ? kPairHasShape : 0));
+    object.setUserIndex2(link.body ? static_cast<int>(link.body->order + 1) : 0);
+}
+
+bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b, const LayerMatrix& layers) {
+    // Unpublished objects (no link) keep Bullet's default index, -1.
+    const int ca = a->getUserIndex();
+    const int cb = b->getUserIndex();
+    if (ca < 0 || cb < 0) return false;
+    const int bodyA = a->getUserIndex2();
+    const int bodyB = b->getUserIndex2();
+    if (bodyA == 0 && bodyB == 0) return false;
+    if (bodyA != 0 && bodyA == bodyB) return false;
+    if ((ca & cb & kPairHasShape) == 0) return false;
+    if (((layers[static_cast<std::size_t>(ca & 31)] >> (cb & 31)) & 1u) == 0) return false;
+    if ((ca | cb) & kPairTrigger) return true;
+    return ((ca | cb) & kPairDynamic) != 0;
+}
+
+ColliderSlot* SoleCollider(const btCollisionObject* object) {
+    const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
+    if (!link) return nullptr;
+    if (link->collider) return link->collider;
+    return link->body && link->body->parts.size() == 1 ? link->body->parts.front() : nullptr;
 }
 
 ColliderSlot* ResolveCollider(const btCollisionObject* object, int childIndex) {
@@ -183,7 +202,7 @@ ColliderSlot* ResolveCollider(const btCollisionObject* object, int childIndex) {
 
 const PhysicMaterial& MaterialOf(const ColliderSlot* slot) {
     static const PhysicMaterial defaultMaterial;
-    if (slot && slot->collider && slot->collider->sharedMaterial()) return *slot->collider->sharedMaterial();
+    if (slot && slot->material) return *slot->material;
     return defaultMaterial;
 }
 
@@ -196,8 +215,10 @@ bool QueryFilter::Accepts(const ColliderSlot& slot) const {
 
 WorldImpl::WorldImpl(PhysicsWorld& owner)
     : _owner(owner),
-      _dispatcher(&_configuration),
-      _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+      _layers(PhysicsSettings::Get().collides),
+      _dispatcher(&_configuration, _layers),
+      _world(&_dispatcher, &_broadphase, &_solver, &_configuration),
+      _filter(_layers) {
     gContactAddedCallback = &OnContactAdded;
     _world.getPairCache()->setOverlapFilterCallback(&_filter);
     // Static colliders update their boxes when they move; the rest Bullet does for awake bodies.
@@ -228,6 +249,7 @@ void WorldImpl::AddCollider(Collider& collider) {
     slot->order = _nextOrder++;
     slot->link.collider = slot.get();
     slot->layer = collider.gameObject().layer();
+    slot->link.layer = slot->layer;
     collider._slot.set(slot.get());
     _colliders.push_back(std::move(slot));
 }
@@ -249,6 +271,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     slot->rigidbody = &rigidbody;
     slot->order = _nextOrder++;
     slot->link.body = slot.get();
+    slot->link.hasShape = false;
     slot->empty = std::make_unique<btEmptyShape>();
     slot->compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, slot->empty.get());
@@ -364,9 +387,14 @@ void WorldImpl::Sync(bool forStep) {
     if (scene) MigrateStrays();
     if (_layerGeneration != LayerMatrixGeneration()) {
         _layerGeneration = LayerMatrixGeneration();
+        _layers = PhysicsSettings::Get().collides;
         RefreshAllProxies();
     }
-    for (auto& c : _colliders) SyncCollider(*c);
+    _triggerColliders = 0;
+    for (auto& c : _colliders) {
+        SyncCollider(*c);
+        if (c->trigger) ++_triggerColliders;
+    }
     for (auto& b : _bodies) SyncBody(*b, forStep);
     for (auto& c : _colliders) SyncStandalonePose(*c);
 }
@@ -389,12 +417,16 @@ void WorldImpl::SyncCollider(ColliderSlot& slot) {
         slot.body = body;
         slot.link.body = body;
         slot.trigger = trigger;
+        slot.link.trigger = trigger;
         slot.shapeDirty = true;
     }
+    if (slot.material != collider.sharedMaterial()) slot.material = collider.sharedMaterial();
     const int layer = collider.gameObject().layer();
     if (layer != slot.layer) {
         slot.layer = layer;
+        slot.link.layer = layer;
         if (slot.object) {
+            PublishPairClass(slot.link, *slot.object);
             slot.object->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
             _world.refreshBroadphaseProxy(slot.object.get());
         }
@@ -452,6 +484,7 @@ void WorldImpl::RebuildColliderShape(ColliderSlot& slot, Vector3 scale) {
     slot.havePose = true;
     slot.object->setWorldTransform(slot.StandaloneTransform());
     slot.object->setInterpolationWorldTransform(slot.object->getWorldTransform());
+    PublishPairClass(slot.link, *slot.object);
     _world.addCollisionObject(slot.object.get(), LayerBit(slot.layer), ~0);
     if (!slot.trigger) {
         btVector3 min, max;
@@ -520,6 +553,9 @@ void WorldImpl::RebuildBody(BodySlot& slot) {
     slot.haveWritten = true;
     slot.appliedGravity = Vector3(0.0f, 1e30f, 0.0f);
     slot.factorsDirty = true;
+    slot.link.hasShape = slot.hasShape();
+    slot.link.dynamic = !kinematic;
+    PublishPairClass(slot.link, body);
     _world.addRigidBody(&body, LayerBit(slot.layer), ~0);
     slot.inWorld = true;
     slot.shapeDirty = false;
@@ -544,6 +580,8 @@ void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
     const int layer = rb.gameObject().layer();
     if (layer != slot.layer) {
         slot.layer = layer;
+        slot.link.layer = layer;
+        PublishPairClass(slot.link, *slot.body);
         if (slot.inWorld) {
             slot.body->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
             _world.refreshBroadphaseProxy(slot.body.get());
@@ -667,7 +705,7 @@ void WorldImpl::BeforeStep(float dt) {
         b->preVelocity = FromBt(body.getLinearVelocity());
     }
     // Trigger overlaps are found afresh each step: a manifold keeps points that no longer overlap.
-    for (int i = 0; i < _dispatcher.getNumManifolds(); ++i) {
+    for (int i = 0; _triggerColliders > 0 && i < _dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
         if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
     }
@@ -747,7 +785,7 @@ void Targets(Component& c, void* (&out)[6]) {
     out[5] = Target(c, &Component::OnCollisionExit);
 }
 
-std::uint8_t ListenFlagsOf(Component& c) {
+std::uint8_t ListenFlagsOfType(Component& c) {
     static const BaseTargets base = [] {
         Plain plain;
         BaseTargets b{};
@@ -759,6 +797,23 @@ std::uint8_t ListenFlagsOf(Component& c) {
     std::uint8_t flags = 0;
     for (int i = 0; i < 6; ++i)
         if (own[i] != base.targets[i]) flags |= static_cast<std::uint8_t>(1u << i);
+    return flags;
+}
+
+// The flags depend on the component's type only: worked out once per type. Few types touch
+// anything, so a short list searched from the front beats a hash.
+std::uint8_t ListenFlagsOf(Component& c) {
+    struct Known {
+        const std::type_info* type;
+        std::uint8_t flags;
+    };
+    static std::vector<Known> known;
+    const std::type_info& type = typeid(c);
+    // By address: a type seen under two addresses only takes a second entry.
+    for (const Known& k : known)
+        if (k.type == &type) return k.flags;
+    const std::uint8_t flags = ListenFlagsOfType(c);
+    known.push_back({&type, flags});
     return flags;
 }
 
@@ -876,11 +931,14 @@ void WorldImpl::CollectAndDeliverEvents() {
         btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
-        if (!PairAllowed(a, b)) continue;
+        if (m->getNumContacts() == 0 || !PairAllowed(a, b, _layers)) continue;
+        // An object that stands for one collider needs no look-up per point.
+        ColliderSlot* onlyA = SoleCollider(a);
+        ColliderSlot* onlyB = SoleCollider(b);
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& point = m->getContactPoint(p);
-            ColliderSlot* ca = ResolveCollider(a, point.m_index0);
-            ColliderSlot* cb = ResolveCollider(b, point.m_index1);
+            ColliderSlot* ca = onlyA ? onlyA : ResolveCollider(a, point.m_index0);
+            ColliderSlot* cb = onlyB ? onlyB : ResolveCollider(b, point.m_index1);
             if (!ca || !cb || ca == cb) continue;
             const bool trigger = ca->trigger || cb->trigger;
             const float distance = point.getDistance();
@@ -890,7 +948,12 @@ void WorldImpl::CollectAndDeliverEvents() {
             ColliderSlot* hi = aIsLo ? cb : ca;
             const PairKey key{lo->order, hi->order, trigger};
             if (_current.empty() || _current.back().key != key) _current.push_back({key, lo, hi});
-            if (trigger || ((ListenersOf(*lo) | ListenersOf(*hi)) & kListensCollision) == 0) continue;
+            if (trigger || ((ListenersOf(*lo) | ListenersOf(*hi)) & kListensCollision) == 0) {
+                // The pair is noted and no one wants its points: the rest of a one-pair manifold
+                // would only note it again.
+                if (onlyA && onlyB) break;
+                continue;
+            }
             const Vector3 normalOnB = FromBt(point.m_normalWorldOnB);
             Contact contact;
             contact.key = key;

@@ -49,6 +49,24 @@ TEST_F(PhysicsWorldTest, DynamicBoxDroppedOnZeroThicknessFloorComesToRest) {
     EXPECT_TRUE(box.GetComponent<Rigidbody>()->IsSleeping());
 }
 
+TEST_F(PhysicsWorldTest, ARestingPileFallsAsleepWholeAndWakesWhenTouched) {
+    MakeFloor();
+    std::vector<Rigidbody*> pile;
+    for (int layer = 0; layer < 3; ++layer)
+        for (int i = 0; i < 9; ++i)
+            pile.push_back(MakeBox("Box", {1.05f * (i % 3), 0.5f + 1.02f * layer, 1.05f * (i / 3)})
+                               .GetComponent<Rigidbody>());
+    Seconds(6.0);
+    for (Rigidbody* body : pile) EXPECT_TRUE(body->IsSleeping()) << "a box at height " << body->position().y;
+    const Vector3 settled = pile.back()->position();
+    Seconds(1.0);
+    EXPECT_EQ(pile.back()->position(), settled) << "asleep, nothing drifts";
+
+    MakeBox("Dropped", {1.05f, 5.0f, 1.05f});
+    Seconds(0.6);
+    EXPECT_FALSE(pile.back()->IsSleeping()) << "a box landing on the pile wakes it";
+}
+
 TEST_F(PhysicsWorldTest, KinematicBodyHoldsThenFallsWhenTheFlagIsCleared) {
     MakeFloor();
     GameObject& box = MakeBox("Box", {0.0f, 3.0f, 0.0f});

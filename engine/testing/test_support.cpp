@@ -18,8 +18,7 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path SourceDir() {
-    if (const char* dir = std::getenv("LAB_SOURCE_DIR")) return dir;
-    return std::filesystem::current_path();
+    return LAB_SOURCE_DIR;
 }
 
 }  // namespace engine::testing

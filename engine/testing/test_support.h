@@ -21,7 +21,8 @@ class TempDir {
     std::filesystem::path _path;
 };
 
-// The repository root (tests read assets/ and content/ from it).
+// The repository root (tests read assets/ and content/ from it), fixed when the tests are
+// compiled, so a test binary runs from any working folder.
 std::filesystem::path SourceDir();
 
 }  // namespace engine::testing

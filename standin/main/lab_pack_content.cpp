@@ -21,9 +21,23 @@
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: lab-pack-content --data FOLDER [--bundle NAME] [--pad-to BYTES] [--provider ID]\n"
-                 "                        [--deps KEY,KEY] [--pace CHUNK_BYTES:PAUSE_MS] [CONTENT_FOLDER]\n";
+constexpr const char* kUsage =
+    "usage: lab-pack-content --data FOLDER [--bundle NAME] [--pad-to BYTES] [--provider ID]\n"
+    "                        [--deps KEY,KEY] [--pace CHUNK_BYTES:PAUSE_MS] [CONTENT_FOLDER]\n"
+    "Packs CONTENT_FOLDER (scene documents at its top, the assets they name in subfolders) into one\n"
+    "bundle and publishes it on the content server of the stand-in state in FOLDER, which\n"
+    "`lab-standin --data FOLDER` then serves. Prints the bundle's name, size, SHA-256 and keys.\n"
+    "  --data FOLDER        the stand-in's state folder (required)\n"
+    "  --bundle NAME        the bundle's file name (default: the folder's name in lower case + .bundle)\n"
+    "  --pad-to BYTES       pad the bundle to at least this size, for a download worth watching\n"
+    "  --provider ID        the catalogue's provider id for the bundle's entries\n"
+    "  --deps KEY,KEY       keys the bundle's entries depend on\n"
+    "  --pace CHUNK:MS      send downloads in CHUNK-byte pieces with MS milliseconds between them\n"
+    "                       (alone, without CONTENT_FOLDER, it only changes the pacing)\n"
+    "  --help               print this and exit\n";
+
+int Usage(std::string_view why) {
+    std::cerr << "lab-pack-content: " << why << "\n" << kUsage;
     return 2;
 }
 
@@ -65,13 +79,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg.starts_with("--") && !hasValue) return Usage(std::string(arg) + " needs a value");
         if (arg == "--data" && hasValue) {
             data = argv[++i];
         } else if (arg == "--bundle" && hasValue) {
             bundleName = argv[++i];
         } else if (arg == "--pad-to" && hasValue) {
             auto bytes = Number(argv[++i]);
-            if (!bytes) return Usage();
+            if (!bytes) return Usage("--pad-to needs a number of bytes");
             options.padToBytes = *bytes;
         } else if (arg == "--provider" && hasValue) {
             options.provider = argv[++i];
@@ -80,18 +99,18 @@ int main(int argc, char** argv) {
         } else if (arg == "--pace" && hasValue) {
             std::string_view value = argv[++i];
             auto colon = value.find(':');
-            if (colon == std::string_view::npos) return Usage();
             auto chunk = Number(value.substr(0, colon));
-            auto pause = Number(value.substr(colon + 1));
-            if (!chunk || !pause) return Usage();
+            auto pause = colon == std::string_view::npos ? std::nullopt : Number(value.substr(colon + 1));
+            if (!chunk || !pause) return Usage("--pace needs CHUNK_BYTES:PAUSE_MS, e.g. 131072:25");
             pacing = standin::Pacing{static_cast<std::size_t>(*chunk), std::chrono::milliseconds(*pause)};
         } else if (!arg.starts_with("--") && !content) {
             content = std::filesystem::path(arg);
         } else {
-            return Usage();
+            return Usage("unknown argument \"" + std::string(arg) + "\"");
         }
     }
-    if (data.empty() || (!content && !pacing)) return Usage();
+    if (data.empty()) return Usage("--data is required");
+    if (!content && !pacing) return Usage("nothing to do: give a content folder or --pace");
 
     try {
         // The server's own state, opened where the server keeps it; never started here.

@@ -1,12 +1,15 @@
 // lab-standin: the stand-in backend as a process for the demo.
-//   lab-standin [--port N] [--data FOLDER]
+//   lab-standin [--port N] [--data FOLDER] [--quiet]
 // Prints its base URL ("http://127.0.0.1:PORT") on the first line of standard output once it
-// accepts connections, and serves until SIGINT or SIGTERM. The state lives in FOLDER (default
-// $XDG_DATA_HOME/lab-standin), so a restart keeps users, tokens and progress.
+// accepts connections, then one line per request it answers, and serves until SIGINT or SIGTERM.
+// The state lives in FOLDER (default $XDG_DATA_HOME/lab-standin), so a restart keeps users, tokens
+// and progress.
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -22,9 +25,29 @@ std::filesystem::path DefaultDataFolder() {
     return std::filesystem::current_path() / "lab-standin-data";
 }
 
-int Usage() {
-    std::cerr << "usage: lab-standin [--port N] [--data FOLDER]\n";
+constexpr const char* kUsage =
+    "usage: lab-standin [--port N] [--data FOLDER] [--quiet]\n"
+    "Serves the app's stand-in backend and content server on 127.0.0.1 until interrupted (Ctrl-C,\n"
+    "SIGTERM). Prints its base URL (http://127.0.0.1:PORT) first, then one line per request:\n"
+    "time, method, path without its query, status and time taken.\n"
+    "  --port N        the port to listen on; 0 (the default) picks a free one\n"
+    "  --data FOLDER   where its state lives (users, tokens, progress, published content); default\n"
+    "                  $XDG_DATA_HOME/lab-standin\n"
+    "  --quiet         no line per request\n"
+    "  --help          print this and exit\n";
+
+int Usage(std::string_view why) {
+    std::cerr << "lab-standin: " << why << "\n" << kUsage;
     return 2;
+}
+
+std::string ClockNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof(text), "%H:%M:%S", &local);
+    return text;
 }
 
 }  // namespace
@@ -33,18 +56,37 @@ int main(int argc, char** argv) {
     standin::StandInServer::Options options;
     options.dataFolder = DefaultDataFolder();
     options.recordWindow = 1000;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--port" && i + 1 < argc) {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--quiet") {
+            quiet = true;
+            continue;
+        }
+        if (arg != "--port" && arg != "--data") return Usage("unknown argument \"" + std::string(arg) + "\"");
+        if (i + 1 >= argc || *argv[i + 1] == '\0') return Usage(std::string(arg) + " needs a value");
+        if (arg == "--port") {
             char* end = nullptr;
             long port = std::strtol(argv[++i], &end, 10);
-            if (end == nullptr || *end != '\0' || port < 0 || port > 65535) return Usage();
+            if (end == argv[i] || *end != '\0' || port < 0 || port > 65535)
+                return Usage("--port needs a number from 0 to 65535");
             options.port = static_cast<int>(port);
-        } else if (arg == "--data" && i + 1 < argc) {
-            options.dataFolder = argv[++i];
         } else {
-            return Usage();
+            options.dataFolder = argv[++i];
         }
+    }
+    // Requests are served on several threads; one line each, whole.
+    std::mutex logMutex;
+    if (!quiet) {
+        options.requestLog = [&logMutex](const standin::RequestLogLine& line) {
+            const std::string text = ClockNow() + " " + standin::FormatRequestLogLine(line) + "\n";
+            std::lock_guard lock(logMutex);
+            std::cout << text << std::flush;
+        };
     }
 
     // Blocked before any thread starts, so every thread inherits the mask and sigwait sees them.
