@@ -188,12 +188,15 @@ class ClassDataField : public DataField {
 
     std::shared_ptr<T> Value;
 
-    // A value of another type stores null, as for any object field.
+    // Takes the given object itself, or a copy of a model given by value; a value of another
+    // type stores null, as for any object field.
     template <class V>
     void SetValue(const V& data) {
         if constexpr (std::is_convertible_v<const V&, std::shared_ptr<T>> &&
                       !std::is_same_v<V, std::nullptr_t>) {
             Value = data;
+        } else if constexpr (std::is_same_v<V, T>) {
+            Value = std::make_shared<T>(data);
         } else {
             Value = nullptr;
         }

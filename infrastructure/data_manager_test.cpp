@@ -173,6 +173,16 @@ TEST_F(DataStore, SetValueConvertsWhereTheKindAllows) {
     EXPECT_EQ(store->GetValue<PhoneNumber>().Text(), "42");
     store->SetValue<CurrentMission>(std::string("not a mission"));
     EXPECT_EQ(store->GetValue<CurrentMission>().Value, nullptr);
+
+    // A model given by value is stored as a copy, persisted like one given by pointer.
+    Mission byValue{"exp-2", 40};
+    store->SetValue<CurrentMission>(byValue);
+    byValue.totalCoin = 0;
+    ASSERT_NE(store->GetValue<CurrentMission>().Value, nullptr);
+    EXPECT_EQ(store->GetValue<CurrentMission>().Value->totalCoin, 40);
+    store = Start();
+    ASSERT_NE(store->GetValue<CurrentMission>().Value, nullptr);
+    EXPECT_EQ(store->GetValue<CurrentMission>().Value->experimentId, "exp-2");
 }
 
 TEST_F(DataStore, UnregisteredFieldFailsWithTheExactMessage) {

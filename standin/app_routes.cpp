@@ -6,9 +6,12 @@
 #include "standin/config_routes.h"
 #include "standin/content_shelf.h"
 #include "standin/course_routes.h"
+#include "standin/experiment_routes.h"
+#include "standin/experiment_test_routes.h"
 #include "standin/infrastructure_routes.h"
 #include "standin/karname_routes.h"
 #include "standin/leader_board_routes.h"
+#include "standin/mission_routes.h"
 #include "standin/picture_routes.h"
 #include "standin/review_routes.h"
 #include "standin/small_client_routes.h"
@@ -32,6 +35,9 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterReviewRoutes(server);
     RegisterCityRoutes(server);
     RegisterAvatarRoutes(server);
+    RegisterExperimentRoutes(server);
+    RegisterMissionRoutes(server);
+    RegisterExperimentTestRoutes(server);
 }
 
 }  // namespace standin
