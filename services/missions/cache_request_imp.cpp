@@ -111,8 +111,15 @@ engine::Task<bool> CacheRequestImp::ReplayPass(engine::WeakSelfHandle<CacheReque
             cutShort = true;
             break;
         }
-        auto request = std::make_shared<CachedRequest>(pass[i]);
-        std::shared_ptr<HttpResponse> response = co_await handler->SendRequest<HttpResponse>(request);
+        std::shared_ptr<HttpResponse> response;
+        try {
+            auto request = std::make_shared<CachedRequest>(pass[i]);
+            response = co_await handler->SendRequest<HttpResponse>(request);
+        } catch (const std::exception& error) {
+            // An entry that cannot be sent stays queued; it must not hold back the ones after it.
+            engine::Log::Warning("[CacheRequest] queued request to " + pass[i].url +
+                                 " not sent: " + error.what());
+        }
         self = weak.Lock();
         if (!self) co_return false;
         if (began.Cleared()) co_return false;

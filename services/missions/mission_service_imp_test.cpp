@@ -162,7 +162,8 @@ TEST_F(MissionServiceTest, AConfirmedCompletionGivesItsRewardsAndStoresAwardedBa
     EXPECT_TRUE(second->AwardedBadge->empty());
     ASSERT_EQ(dataManager->GetValue<AwardedBadgeData>().Value->size(), 1u)
         << "an empty award list stores nothing";
-    EXPECT_EQ(dataManager->GetValue<AwardedBadgeData>().Value->at(0).Badge.Id, standin::FirstExperimentBadgeId);
+    EXPECT_EQ(dataManager->GetValue<AwardedBadgeData>().Value->at(0).Badge.Id,
+              standin::FirstExperimentBadgeId);
 
     EXPECT_EQ(standin::CoinBalance(server().Store(), kUserId), standin::StartingCoins + 70);
     auto missions = Await(service->RetrieveMission("A"));
@@ -293,6 +294,23 @@ TEST_F(CacheRequestTest, AnEntryLeavesTheQueueOnlyOnAStatusBelow300) {
         EXPECT_EQ(Queued().size(), c.stays ? 1u : 0u);
         EXPECT_EQ(NewDataManager()->GetValue<RequestCache>().Value->size(), c.stays ? 1u : 0u);
     }
+}
+
+TEST_F(CacheRequestTest, AnEntryThatCannotBeSentStaysAndTheOnesAfterItAreReplayed) {
+    RequestCacheModel unsendable;
+    unsendable.url = "ftp://files.example.org/complete";
+    unsendable.method.Method = HttpMethod::Post;
+    queue->EnqueueRequest(unsendable);
+    QueueOffline({"3d"});
+
+    Replay();
+
+    EXPECT_EQ(PostedTypes(), (std::vector<std::string>{"3d"}));
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(Queued()[0].url, "ftp://files.example.org/complete");
+    EXPECT_EQ(
+        log().Count(engine::LogLevel::Warning, "queued request to ftp://files.example.org/complete not sent"),
+        1u);
 }
 
 TEST_F(CacheRequestTest, AReportDuringAReplayStartsOneMorePassAfterIt) {
