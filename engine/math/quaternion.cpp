@@ -126,14 +126,17 @@ Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = Normalize(*this);
     if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
-    const double s = std::sqrt(std::max(0.0, 1.0 - double(q.w) * q.w));
-    if (s < 1e-7) {
+    // The angle from the vector part's length and w together: acos(w) loses almost every digit of a
+    // small turn, and dividing by sqrt(1 - w*w) then gives an axis longer than 1.
+    const double length = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z);
+    if (length < 1e-12) {
         angle = 0.0f;
         axis = Vector3::right();
         return;
     }
-    angle = static_cast<float>(2.0 * std::acos(std::min(1.0, double(q.w))) * kRadToDeg);
-    axis = {static_cast<float>(q.x / s), static_cast<float>(q.y / s), static_cast<float>(q.z / s)};
+    angle = static_cast<float>(2.0 * std::atan2(length, double(q.w)) * kRadToDeg);
+    axis = {static_cast<float>(q.x / length), static_cast<float>(q.y / length),
+            static_cast<float>(q.z / length)};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
@@ -160,10 +163,27 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     return Normalize({c.x, c.y, c.z, 1.0f + d});
 }
 
+namespace {
+
+// Half the angle between two rotations, in radians, from the relative rotation conj(a) * b: its
+// vector part's length against its w, which stays exact down to the smallest turns.
+double HalfAngleBetween(Quaternion a, Quaternion b) {
+    a = Quaternion::Normalize(a);
+    b = Quaternion::Normalize(b);
+    const double w = double(a.w) * b.w + double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+    const double x = double(a.w) * b.x - double(b.w) * a.x - (double(a.y) * b.z - double(a.z) * b.y);
+    const double y = double(a.w) * b.y - double(b.w) * a.y - (double(a.z) * b.x - double(a.x) * b.z);
+    const double z = double(a.w) * b.z - double(b.w) * a.z - (double(a.x) * b.y - double(a.y) * b.x);
+    return std::atan2(std::sqrt(x * x + y * y + z * z), std::fabs(w));
+}
+
+}  // namespace
+
 float Quaternion::Angle(Quaternion a, Quaternion b) {
-    const float d = std::fabs(Dot(a, b));
-    if (d > kSameRotationDot) return 0.0f;
-    return static_cast<float>(2.0 * std::acos(std::min(d, 1.0f)) * kRadToDeg);
+    const double half = HalfAngleBetween(a, b);
+    // Below the noise of a float quaternion's components the two are the same rotation.
+    if (half < 1e-7) return 0.0f;
+    return static_cast<float>(2.0 * half * kRadToDeg);
 }
 
 Quaternion Quaternion::Inverse(Quaternion q) {
@@ -185,13 +205,16 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     a = Normalize(a);
     b = Normalize(b);
-    double d = Dot(a, b);
-    if (d < 0.0) {
-        b = {-b.x, -b.y, -b.z, -b.w};
-        d = -d;
-    }
-    if (d > 0.9995) return LerpUnclamped(a, b, t);
-    const double theta = std::acos(std::min(d, 1.0));
+    if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+    // The angle between the two as 4-vectors, from the chord lengths |a - b| and |a + b|: exact for
+    // small angles, where acos of the dot product is not.
+    const auto norm = [](double x, double y, double z, double w) {
+        return std::sqrt(x * x + y * y + z * z + w * w);
+    };
+    const double theta =
+        2.0 * std::atan2(norm(double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z, double(a.w) - b.w),
+                         norm(double(a.x) + b.x, double(a.y) + b.y, double(a.z) + b.z, double(a.w) + b.w));
+    if (theta < 1e-9) return LerpUnclamped(a, b, t);
     const double s = std::sin(theta);
     const double wa = std::sin((1.0 - t) * theta) / s;
     const double wb = std::sin(t * theta) / s;
@@ -211,8 +234,8 @@ Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
     const float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
-    return SlerpUnclamped(from, to, std::min(1.0f, maxDegreesDelta / angle));
+    if (angle == 0.0f || maxDegreesDelta >= angle) return to;
+    return SlerpUnclamped(from, to, maxDegreesDelta / angle);
 }
 
 Quaternion& Quaternion::operator*=(Quaternion o) {

@@ -211,7 +211,31 @@ TEST(QuaternionTest, InverseUndoesTheRotation) {
 TEST(QuaternionTest, AngleBetweenRotations) {
     EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 90, 0)), 90.0f, 1e-3f);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(0, 10, 0), Quaternion::Euler(0, 350, 0)), 20.0f, 1e-2f);
-    EXPECT_EQ(Quaternion::Angle(Quaternion::identity(), Quaternion::AngleAxis(0.01f, Vector3::up())), 0.0f);
+    EXPECT_EQ(Quaternion::Angle(Quaternion::Euler(10, 20, 30), Quaternion::Euler(10, 20, 30)), 0.0f);
+}
+
+// Small turns read back as themselves: the angle from atan2 of the vector part and w, a unit axis,
+// and a step towards a target that never goes further than asked.
+TEST(QuaternionTest, SmallRotationsReadBackExactly) {
+    const Vector3 axis = Vector3{1, 2, -2}.normalized();
+    for (float degrees : {20.0f, 1.0f, 0.16f, 0.05f, 0.01f, 0.001f}) {
+        SCOPED_TRACE(degrees);
+        const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+        float angle = 0.0f;
+        Vector3 readAxis;
+        turn.ToAngleAxis(angle, readAxis);
+        EXPECT_NEAR(angle, degrees, degrees * 1e-3f);
+        EXPECT_NEAR(readAxis.magnitude(), 1.0f, 1e-6f) << "the axis is a unit vector";
+        ExpectNear(readAxis, axis, 1e-3f);
+
+        const Quaternion from = Quaternion::Euler(10, 20, 30);
+        const Quaternion to = turn * from;
+        EXPECT_NEAR(Quaternion::Angle(from, to), degrees, degrees * 1e-2f);
+        const float step = degrees / 4;
+        const Quaternion stepped = Quaternion::RotateTowards(from, to, step);
+        EXPECT_LE(Quaternion::Angle(from, stepped), step * 1.01f) << "never more than the step";
+        EXPECT_NEAR(Quaternion::Angle(stepped, to), degrees - step, degrees * 2e-2f);
+    }
 }
 
 TEST(QuaternionTest, RotateTowardsStepsAndLands) {
