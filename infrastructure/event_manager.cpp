@@ -2,37 +2,41 @@
 
 #include <algorithm>
 
+#include "engine/core/dispatch_scope.h"
+
 namespace lab {
 
 void EventManager::Propagate(const IEvent& evt) {
+    const engine::DispatchScope dispatch;
     const auto snapshot = _listeners;
-    for (const auto& weak : snapshot) {
-        auto token = weak.lock();
-        if (!token || !IsRegistered(token)) continue;
+    for (const auto& entry : snapshot) {
+        auto token = entry.token.lock();
+        if (!token || !entry.Alive() || !IsRegistered(token)) continue;
         (*token)->OnEvent(evt);
     }
 }
 
 void EventManager::Register(IEventListener& listener) {
     // Drop listeners that died without unregistering, so the list does not grow without bound.
-    std::erase_if(_listeners, [](const auto& weak) { return weak.expired(); });
+    std::erase_if(_listeners, [](const Entry& entry) { return !entry.Alive(); });
     if (IsRegistered(listener._token)) return;
-    _listeners.push_back(listener._token);
+    _listeners.push_back(Entry{listener._token, engine::Ref<IEventListener>(&listener)});
 }
 
 void EventManager::Unregister(IEventListener& listener) {
-    std::erase_if(_listeners,
-                  [&](const auto& weak) { return weak.expired() || weak.lock() == listener._token; });
+    std::erase_if(_listeners, [&](const Entry& entry) {
+        return !entry.Alive() || entry.token.lock() == listener._token;
+    });
 }
 
 std::size_t EventManager::ListenerCount() const {
     return static_cast<std::size_t>(std::count_if(_listeners.begin(), _listeners.end(),
-                                                  [](const auto& weak) { return !weak.expired(); }));
+                                                  [](const Entry& entry) { return entry.Alive(); }));
 }
 
 bool EventManager::IsRegistered(const std::shared_ptr<IEventListener*>& token) const {
     return std::any_of(_listeners.begin(), _listeners.end(),
-                       [&](const auto& weak) { return weak.lock() == token; });
+                       [&](const Entry& entry) { return entry.token.lock() == token; });
 }
 
 }  // namespace lab

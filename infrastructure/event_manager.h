@@ -3,13 +3,17 @@
 // class itself.
 //
 // Listeners are not owned by the bus. Each listener carries a liveness token, so one destroyed
-// without unregistering is skipped rather than called through a dangling pointer. A walk runs
-// over a snapshot of the list: a listener unregistered during the walk is not called afterwards,
-// one registered during it waits for the next Propagate.
+// without unregistering is skipped rather than called through a dangling pointer; a listener that is
+// a component is held by its Ref as well, so one destroyed at once during a walk (its memory kept
+// until the frame ends) is skipped too. A walk runs over a snapshot of the list: a listener
+// unregistered during the walk is not called afterwards, one registered during it waits for the
+// next Propagate.
 #pragma once
 
 #include <memory>
 #include <vector>
+
+#include "engine/core/ref.h"
 
 #include "infrastructure/service_locator.h"
 
@@ -59,8 +63,14 @@ class EventManager : public IEventManager {
     std::size_t ListenerCount() const;
 
   private:
+    struct Entry {
+        std::weak_ptr<IEventListener*> token;
+        // Set when the listener is a layer object; its liveness is asked before each call.
+        engine::Ref<IEventListener> component;
+        bool Alive() const { return !token.expired() && (component.targetId() == 0 || component.IsAlive()); }
+    };
     bool IsRegistered(const std::shared_ptr<IEventListener*>& token) const;
-    std::vector<std::weak_ptr<IEventListener*>> _listeners;
+    std::vector<Entry> _listeners;
 };
 
 }  // namespace lab

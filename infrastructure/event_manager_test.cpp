@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+
 namespace lab {
 namespace {
 
@@ -85,6 +88,51 @@ TEST_F(EventBus, ADestroyedListenerIsSkipped) {
     bus.Propagate(CoinEvent(5));
     EXPECT_EQ(calls, (std::vector<std::string>{"b:5"}));
     EXPECT_EQ(bus.ListenerCount(), 1u);
+}
+
+// A screen listens while enabled; an earlier listener destroys a later screen at once mid-walk.
+struct ScreenListener final : engine::Component, IEventListener {
+    IEventManager* bus = nullptr;
+    std::vector<std::string>* calls = nullptr;
+    std::function<void()> reaction;
+    static inline int freed = 0;
+    ~ScreenListener() override { ++freed; }
+    void OnEnable() override {
+        if (bus) bus->Register(*this);
+    }
+    void OnDisable() override {
+        if (bus) bus->Unregister(*this);
+    }
+    void OnEvent(const IEvent&) override {
+        calls->push_back(name());
+        if (reaction) reaction();
+    }
+};
+
+TEST_F(EventBus, AListenerDestroyedAtOnceDuringAWalkIsNotCalledNorFreedUnderIt) {
+    ScreenListener::freed = 0;
+    auto make = [&](const char* name) -> ScreenListener& {
+        auto& screen = engine::GameObject::Create(name).AddComponent<ScreenListener>();
+        screen.bus = &bus;
+        screen.calls = &calls;
+        screen.SetEnabled(false);
+        screen.SetEnabled(true);
+        return screen;
+    };
+    auto& first = make("first");
+    engine::Ref<ScreenListener> second(make("second"));
+    first.reaction = [&] {
+        engine::Object::DestroyImmediate(second->gameObject());
+        EXPECT_EQ(ScreenListener::freed, 0);
+    };
+    bus.Propagate(CoinEvent(1));
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+    EXPECT_EQ(ScreenListener::freed, 0) << "the raiser may still be inside it";
+    engine::Runtime::Get().Step();
+    EXPECT_EQ(ScreenListener::freed, 1) << "freed at the frame's deferred-destroy step";
+    EXPECT_EQ(bus.ListenerCount(), 1u);
+    // Leaves while the bus still exists.
+    engine::Object::DestroyImmediate(first.gameObject());
 }
 
 TEST_F(EventBus, PropagateWithoutListenersDoesNothing) {

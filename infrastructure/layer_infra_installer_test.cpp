@@ -132,8 +132,8 @@ TEST_F(LayerInfraInstallerTest, WithoutABaseUrlTheInstallationStopsAtStepTwo) {
 TEST_F(LayerInfraInstallerTest, TheAppPointsThePipelineAtAnotherServerBeforeInstalling) {
     auto container = HttpClientRequestContainer::UseBaseUrl("http://127.0.0.1:4321/");
     LayerInfraInstaller().SetupLayer();
-    auto http =
-        std::dynamic_pointer_cast<HttpClientRequest>(ServiceLocator::FindService<IHttpRequestHandler>());
+    auto http = std::dynamic_pointer_cast<HttpClientRequest>(
+        std::shared_ptr<IHttpRequestHandler>(ServiceLocator::FindService<IHttpRequestHandler>()));
     ASSERT_TRUE(http);
     EXPECT_EQ(http->baseUrl(), "http://127.0.0.1:4321");
     EXPECT_EQ(HttpClientRequestContainer::Load(), container) << "every reader sees the same asset object";

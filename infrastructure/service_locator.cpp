@@ -4,8 +4,8 @@
 
 namespace lab {
 
-std::unordered_map<std::type_index, std::shared_ptr<void>>& ServiceLocator::Services() {
-    static std::unordered_map<std::type_index, std::shared_ptr<void>> services;
+std::unordered_map<std::type_index, ServiceLocator::Entry>& ServiceLocator::Services() {
+    static std::unordered_map<std::type_index, Entry> services;
     static const bool resettable =
         (engine::AddProcessStateReset("lab.ServiceLocator", [] { services.clear(); }), true);
     (void)resettable;

@@ -12,9 +12,11 @@
 // - An exception from one subscriber is logged at error level and the others still run: a hub's raiser
 //   is never the place that could handle a listener's fault, and one faulty listener must not silence
 //   the rest.
-// - Owners are borrowed: a subscriber unsubscribes before it dies. Components do it in OnDisable, which
-//   always runs before destroy, and destroys happen at the end of the frame, so an owner removed during
-//   a raise is still alive for the rest of that raise.
+// - A member registration, Add(owner, &C::Method), holds its owner by a weak handle when the owner is
+//   a layer object (a component, or an interface a component implements): an owner destroyed during
+//   a raise, even at once by an earlier subscriber, is skipped, never called. Other owners are
+//   borrowed and must unsubscribe before they die. A raise is a dispatch (DispatchScope), so nothing
+//   destroyed under it is freed before it returns.
 // - Main thread only.
 #pragma once
 
@@ -31,6 +33,8 @@
 #include <vector>
 
 #include "engine/core/contain.h"
+#include "engine/core/dispatch_scope.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 
@@ -109,6 +113,17 @@ class CallList {
     DelegateToken AddMember(Owner* owner, Method method) {
         if (owner == nullptr || method == nullptr)
             throw std::invalid_argument("a member subscription needs an owner and a method");
+        if constexpr (std::is_base_of_v<Object, Owner> || std::is_polymorphic_v<Owner>) {
+            const Ref<Owner> weak(owner);
+            if (weak.targetId() != 0) {
+                return Add(
+                    [weak, method](Args... args) {
+                        if (Owner* alive = weak.Get())
+                            std::invoke(method, alive, std::forward<Args>(args)...);
+                    },
+                    MakeMemberKey(owner, method));
+            }
+        }
         return Add([owner, method](Args... args) { std::invoke(method, owner, std::forward<Args>(args)...); },
                    MakeMemberKey(owner, method));
     }
@@ -135,6 +150,7 @@ class CallList {
     template <class... A>
     static void Run(const Snapshot& snapshot, std::string_view where, A&... args) {
         if (!snapshot) return;
+        const DispatchScope scope;
         for (const auto& entry : *snapshot) {
             if (!entry.function) continue;
             Contain(where, [&] { entry.function(args...); });

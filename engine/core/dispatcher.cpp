@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/contain.h"
+#include "engine/core/dispatch_scope.h"
 #include "engine/core/process_state.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ namespace engine {
 Dispatcher::Item::Item(Item&& other) noexcept
     : _continuation(std::exchange(other._continuation, {})),
       _action(std::move(other._action)),
+      _ownerAlive(std::move(other._ownerAlive)),
       _done(std::move(other._done)) {}
 
 Dispatcher::Item::~Item() {
@@ -27,6 +29,10 @@ void Dispatcher::Item::Run() {
     }
     auto action = std::move(_action);
     auto done = std::move(_done);
+    if (_ownerAlive && !_ownerAlive()) {
+        done->TryCancel();
+        return;
+    }
     try {
         action();
     } catch (...) {
@@ -50,8 +56,12 @@ Dispatcher::~Dispatcher() {
 }
 
 Task<void> Dispatcher::Enqueue(std::function<void()> action) {
+    return EnqueueGuarded({}, std::move(action));
+}
+
+Task<void> Dispatcher::EnqueueGuarded(std::function<bool()> ownerAlive, std::function<void()> action) {
     auto done = std::make_shared<detail::TaskState<void>>();
-    (_pumping ? _next : _queue).emplace_back(std::move(action), done);
+    (_pumping ? _next : _queue).emplace_back(std::move(action), done, std::move(ownerAlive));
     return detail::TaskAccess::Make<void>(std::move(done));
 }
 
@@ -61,6 +71,7 @@ void Dispatcher::Post(std::coroutine_handle<> continuation) {
 
 std::size_t Dispatcher::Pump() {
     if (_pumping) return 0;
+    const DispatchScope scope;
     _pumping = true;
     std::size_t ran = 0;
     while (!_queue.empty()) {

@@ -11,6 +11,8 @@
 // - A Pump() from inside a queued item returns at once without running anything.
 // - Dropping the queue (process-state reset) runs nothing and leaks nothing: each queued continuation's
 //   frame is destroyed, which ends its task canceled, and each queued action's task ends canceled.
+// - An action enqueued for an owner (EnqueueFor) is skipped when the owner is gone by its turn.
+// - A pump is a dispatch (DispatchScope): an object an action destroys at once is freed after it.
 // - Main thread only.
 #pragma once
 
@@ -18,7 +20,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
+
+#include "engine/core/ref.h"
 
 #include "engine/core/task.h"
 
@@ -34,6 +39,15 @@ class Dispatcher {
     ~Dispatcher();
 
     Task<void> Enqueue(std::function<void()> action);
+    // An action that belongs to `owner` (a component, or an interface one implements): when the
+    // owner is destroyed before the action's turn, the action is skipped and its task ends canceled.
+    template <class Owner>
+    Task<void> EnqueueFor(Owner* owner, std::function<void()> action) {
+        const Ref<Owner> weak(owner);
+        if (weak.targetId() == 0)
+            throw std::invalid_argument("EnqueueFor needs a live layer object as the owner");
+        return EnqueueGuarded([weak] { return weak.IsAlive(); }, std::move(action));
+    }
     // Returns the number of queue entries it ran.
     std::size_t Pump();
     bool HasPending() const { return !_queue.empty() || !_next.empty(); }
@@ -46,8 +60,9 @@ class Dispatcher {
     class Item {
       public:
         explicit Item(std::coroutine_handle<> continuation) : _continuation(continuation) {}
-        Item(std::function<void()> action, std::shared_ptr<detail::TaskState<void>> done)
-            : _action(std::move(action)), _done(std::move(done)) {}
+        Item(std::function<void()> action, std::shared_ptr<detail::TaskState<void>> done,
+             std::function<bool()> ownerAlive = {})
+            : _action(std::move(action)), _ownerAlive(std::move(ownerAlive)), _done(std::move(done)) {}
         Item(Item&& other) noexcept;
         Item& operator=(Item&&) = delete;
         ~Item();
@@ -57,8 +72,11 @@ class Dispatcher {
       private:
         std::coroutine_handle<> _continuation;
         std::function<void()> _action;
+        std::function<bool()> _ownerAlive;
         std::shared_ptr<detail::TaskState<void>> _done;
     };
+
+    Task<void> EnqueueGuarded(std::function<bool()> ownerAlive, std::function<void()> action);
 
     Dispatcher();
     void Post(std::coroutine_handle<> continuation);

@@ -45,6 +45,7 @@ const BaseCallbacks& Bases() {
 
 template <class F>
 void Dispatch(Component& c, const char* callback, F&& call) {
+    const DispatchScope scope;
     try {
         call();
     } catch (...) {
@@ -345,7 +346,7 @@ void Lifecycle::DestroyTrees(std::vector<Ref<GameObject>>& roots) {
         if (it == siblings.end()) continue;
         std::unique_ptr<GameObject> owned = std::move(*it);
         siblings.erase(it);
-        owned.reset();
+        Release(std::move(owned));
     }
 }
 
@@ -378,6 +379,50 @@ void Lifecycle::DestroyComponentNow(Component& c) {
     if (it == components.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     components.erase(it);
+    Release(std::move(owned));
+}
+
+namespace {
+
+bool MustKeepMemory(const RuntimeState& s) {
+    return !s.tearingDown && (s.inFrame || DispatchDepth() > 0);
+}
+
+void Unanswer(const Object& object, std::uint32_t slot) {
+    auto& slots = Objects().slots;
+    if (slot < slots.size() && slots[slot].object == &object) slots[slot].id = 0;
+}
+
+}  // namespace
+
+void Lifecycle::Release(std::unique_ptr<GameObject> object) {
+    auto& s = S();
+    if (!MustKeepMemory(s)) return;
+    ForEachObject(*object, [](GameObject& o) {
+        Unanswer(o, o._slot);
+        for (const auto& c : o._components) Unanswer(*c, c->_slot);
+    });
+    s.destroyedObjects.push_back(std::move(object));
+}
+
+void Lifecycle::Release(std::unique_ptr<Component> component) {
+    auto& s = S();
+    if (!MustKeepMemory(s)) return;
+    Unanswer(*component, component->_slot);
+    s.destroyedComponents.push_back(std::move(component));
+}
+
+void Lifecycle::FreeDestroyed(RuntimeState& s) {
+    // Components first: a kept component may still point at an object kept beside it. Destructors
+    // may release more, so repeat until both are empty.
+    while (!s.destroyedComponents.empty() || !s.destroyedObjects.empty()) {
+        auto components = std::move(s.destroyedComponents);
+        s.destroyedComponents.clear();
+        components.clear();
+        auto objects = std::move(s.destroyedObjects);
+        s.destroyedObjects.clear();
+        objects.clear();
+    }
 }
 
 void Lifecycle::RunDeferredDestroys() {
@@ -394,6 +439,7 @@ void Lifecycle::RunDeferredDestroys() {
         }
         s.destroyComponents.clear();
     }
+    FreeDestroyed(s);
 }
 
 void Lifecycle::TearDownScene(Scene& scene) {

@@ -2,11 +2,17 @@
 //
 // Rules it keeps:
 // - Every GameObject and Component has an id that is never reused in the process, and a slot in
-//   one process-wide table. The slot is released when the C++ object is deleted, which for a
-//   Destroy happens at the end of the frame (DestroyImmediate: at once).
+//   one process-wide table. The slot stops answering to the id once the object is destroyed (its
+//   destroy callbacks have run) and is released when the C++ object is deleted.
 // - Ref<T> holds (slot, id, pointer). Get() checks the slot still carries the id before handing
 //   out the pointer, so a reference to something destroyed reads null instead of dangling.
 // - Ref<T> works for interfaces a component implements as well (T need not derive from Object).
+// - Destroy is deferred to the end of the frame. DestroyImmediate inside a frame or a dispatch (a
+//   delegate raise, a scene event, a lifecycle callback, a dispatcher pump, any DispatchScope) runs
+//   the whole destroy at once (disable, routines stopped, destroy callbacks, out of the hierarchy,
+//   Refs read null) but frees the memory only at the frame's deferred-destroy step (the next frame's,
+//   when it happened between frames). So code further up the stack that still holds a raw pointer or
+//   `this` of the destroyed object never touches freed memory. Outside both it frees at once.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +28,8 @@ class GameObject;
 class Component;
 
 namespace detail {
+
+struct Lifecycle;
 
 struct ObjectSlot {
     Object* object = nullptr;
@@ -65,7 +73,8 @@ class Object {
     static void Destroy(GameObject* object);
     static void Destroy(Component& component);
     static void Destroy(Component* component);
-    // At once: disable, destroy callbacks, then deletion. For the few places that cannot wait.
+    // At once: disable, destroy callbacks, out of the hierarchy; deletion at once too unless a frame
+    // or a dispatch is running (see above). For the few places that cannot wait for the frame's end.
     static void DestroyImmediate(GameObject& object);
     static void DestroyImmediate(GameObject* object);
     static void DestroyImmediate(Component& component);
@@ -79,6 +88,7 @@ class Object {
   private:
     template <class>
     friend class Ref;
+    friend struct detail::Lifecycle;
     std::uint64_t _id;
     std::uint32_t _slot;
 };

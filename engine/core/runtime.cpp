@@ -139,6 +139,8 @@ void Lifecycle::ApplyPendingLoad() {
     PendingLoad load = std::move(*s.pendingLoad);
     s.pendingLoad.reset();
     TearDownScene(*s.activeScene);
+    // Fully gone, memory included, before the new scene is built.
+    FreeDestroyed(s);
     s.activeScene = std::make_unique<Scene>(load.name, load.buildIndex);
     Scene& scene = *s.activeScene;
     SuspendActivation();
@@ -166,10 +168,12 @@ void Lifecycle::PerformQuit() {
         if (Component* c = ref.Get()) DispatchApplicationEvent(*c, true);
     TearDownScene(*s.activeScene);
     TearDownScene(*s.persistentScene);
+    FreeDestroyed(s);
     s.quit = true;
 }
 
 void Lifecycle::DispatchApplicationEvent(Component& c, bool quit) {
+    const DispatchScope scope;
     const Ref<Component> alive(c);
     const char* callback = quit ? "OnApplicationQuit" : "OnApplicationPause";
     try {
@@ -190,6 +194,7 @@ void Lifecycle::ResetAll() {
     TearDownScene(*s.activeScene);
     TearDownScene(*s.persistentScene);
     for (auto& state : s.routines) StopRoutine(*state);
+    FreeDestroyed(s);
     Holder().reset();
 }
 
@@ -267,6 +272,8 @@ void Runtime::Step(float deltaSeconds) {
         std::erase_if(s.idleWaiters, [](const detail::IdleWaiter& w) { return w.removed; });
     }
     s.inFrame = false;
+    // Whatever a scene build destroyed at once after the deferred-destroy step.
+    Lifecycle::FreeDestroyed(s);
     if (s.quitRequested) Lifecycle::PerformQuit();
 }
 

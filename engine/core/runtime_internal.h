@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
+#include "engine/core/dispatch_scope.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
@@ -121,6 +122,9 @@ struct RuntimeState {
 
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
+    // Destroyed at once inside a frame or a dispatch: unreachable, freed by FreeDestroyed.
+    std::vector<std::unique_ptr<Component>> destroyedComponents;
+    std::vector<std::unique_ptr<GameObject>> destroyedObjects;
 
     int activationSuspended = 0;
     std::vector<Ref<GameObject>> pendingActivation;
@@ -185,6 +189,11 @@ struct Lifecycle {
     static void DestroyObjectNow(GameObject& object);
     static void DestroyComponentNow(Component& component);
     static void RunDeferredDestroys();
+    // The memory of a destroyed object or component: freed at once, or kept until FreeDestroyed
+    // while a frame or a dispatch may still be inside it. Either way Refs read null from here on.
+    static void Release(std::unique_ptr<GameObject> object);
+    static void Release(std::unique_ptr<Component> component);
+    static void FreeDestroyed(RuntimeState& s);
     static void ReleaseFromLists(Component& component);
     static void CompactLists();
     static void Reparent(GameObject& object, GameObject* newParent, int siblingIndex);

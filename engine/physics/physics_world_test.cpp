@@ -415,6 +415,43 @@ TEST_F(TriggerTest, DynamicBodyPassingThroughReachesBothSidesInOrder) {
     EXPECT_NEAR(body.velocity().x, 5.0f, 1e-4f);
 }
 
+// A callback that destroys its own object at once, in the middle of the step's callback walk: the
+// object is gone and its Ref null after the frame, and nothing is freed while the walk goes on.
+struct DestroysItselfOnContact final : Component {
+    static inline int freed = 0;
+    ~DestroysItselfOnContact() override { ++freed; }
+    void OnTriggerEnter(Collider&) override { Hit(); }
+    void OnCollisionEnter(const Collision&) override { Hit(); }
+    void Hit() {
+        Ref<GameObject> self(gameObject());
+        Object::DestroyImmediate(gameObject());
+        EXPECT_FALSE(self);
+        EXPECT_EQ(freed, 0) << "freed inside the step";
+    }
+};
+
+TEST_F(TriggerTest, ACallbackThatDestroysItsObjectAtOnceLeavesNothingDangling) {
+    for (bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger ? "trigger enter" : "collision enter");
+        DestroysItselfOnContact::freed = 0;
+        journal.clear();
+        GameObject& zone = MakeZone({2.0f, 0.0f, 0.0f});
+        zone.GetComponent<Collider>()->SetIsTrigger(trigger);
+        GameObject& ball = MakeSphere("Ball", {0.0f, 0.0f, 0.0f});
+        ball.AddComponent<DestroysItselfOnContact>();
+        Ref<GameObject> ballRef(ball);
+        auto& body = *ball.GetComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetVelocity({5.0f, 0.0f, 0.0f});
+        Seconds(1.0);
+        EXPECT_FALSE(ballRef);
+        EXPECT_EQ(DestroysItselfOnContact::freed, 1);
+        EXPECT_EQ(LinesOf("Zone").size(), 1u)
+            << "the other side heard the contact once, no exit from a freed body";
+        Object::DestroyImmediate(zone);
+    }
+}
+
 TEST_F(TriggerTest, KinematicBodyMovedByItsTransformEntersStaysAndExits) {
     MakeZone({3.0f, 0.0f, 0.0f});
     GameObject& probe = MakeBox("Probe", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});

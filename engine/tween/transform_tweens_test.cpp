@@ -251,6 +251,31 @@ TEST_F(TransformTweens, TweenStartedInUpdateFirstMovesInTheNextFrame) {
     EXPECT_THAT(starter.movedAt, ElementsAre(3));
 }
 
+// A completion that destroys at once the object its own tween and a second tween move: nothing of
+// either is freed while the tween pass goes on, and the second is dropped without a callback.
+struct Freed final : Component {
+    static inline int count = 0;
+    ~Freed() override { ++count; }
+};
+
+TEST_F(TransformTweens, ACompletionThatDestroysTheTargetAtOnceLeavesNothingDangling) {
+    Freed::count = 0;
+    GameObject& box = GameObject::Create("box");
+    box.AddComponent<Freed>();
+    Ref<GameObject> boxRef(box);
+    int laterCallbacks = 0;
+    TweenLocalMoveX(box.transform(), 1.0f, 0.1f).OnComplete([&] {
+        Object::DestroyImmediate(*boxRef);
+        EXPECT_FALSE(boxRef);
+        EXPECT_EQ(Freed::count, 0) << "freed inside the tween pass";
+    });
+    TweenScale(box.transform(), 2.0f, 0.5f).OnComplete([&] { ++laterCallbacks; });
+    Frames(60);
+    EXPECT_FALSE(boxRef);
+    EXPECT_EQ(Freed::count, 1);
+    EXPECT_EQ(laterCallbacks, 0);
+}
+
 TEST_F(TransformTweens, UnscaledTweensRunAtTimeScaleZeroAndScaledOnesWait) {
     Transform& t = GameObject::Create("t").transform();
     float value = 0.0f;

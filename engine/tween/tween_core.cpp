@@ -30,9 +30,9 @@ double TweenCore::Progress(int loopIndex, double position) const {
 
 void TweenCore::Fire(TweenCallback TweenExtras::*callback, const char* what) {
     if (!extras || killed) return;
-    // Kills are deferred, so the tween outlives the call; the copy keeps the callable alive too.
-    const TweenCallback fn = extras.get()->*callback;
-    if (fn) Contain(what, *fn);
+    // Kills are deferred, so the tween outlives the call; the callback keeps its callable alive.
+    const TweenCallback& fn = extras.get()->*callback;
+    if (fn) Contain(what, fn);
 }
 
 void TweenCore::Tick(double dt) {

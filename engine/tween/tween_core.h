@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_link.h"
 
@@ -34,9 +35,9 @@ struct EaseSettings {
 // Held through a shared pointer so that a callback replacing itself while it runs (a restart from
 // OnComplete with the next step's action) stays alive until it returns; firing copies a pointer,
 // never the callable.
-using TweenCallback = std::shared_ptr<const std::function<void()>>;
+using TweenCallback = engine::Callback<>;
 inline TweenCallback MakeTweenCallback(std::function<void()> fn) {
-    return fn ? std::make_shared<const std::function<void()>>(std::move(fn)) : nullptr;
+    return TweenCallback(std::move(fn));
 }
 
 // What most tweens never set, kept out of line so the fields an update reads stay on few cache lines.

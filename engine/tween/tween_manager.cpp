@@ -102,8 +102,7 @@ void TweenManager::KillCore(TweenCore& core, bool complete) {
         ++_slots[core.slot].generation;
         _dirty = true;
         if (core.extras && core.extras->onKill) {
-            const tween_detail::TweenCallback onKill = core.extras->onKill;
-            Contain("Tween OnKill", *onKill);
+            Contain("Tween OnKill", core.extras->onKill);
         }
         if (core.IsSequence()) {
             for (const auto& element : static_cast<SequenceCore&>(core).Elements()) {

@@ -77,11 +77,10 @@ std::string PictureCacheKey(std::string_view url) {
     return engine::Md5Hex(url);
 }
 
-void DownloadImageServiceImp::Start() {
-    if (ServiceLocator::IsServiceExist<DownloadImageService>()) return;
-    // Not owning: the component belongs to its object; OnDestroy withdraws the entry.
-    ServiceLocator::RegisterService<DownloadImageService>(std::shared_ptr<DownloadImageService>(
-        static_cast<DownloadImageService*>(this), [](DownloadImageService*) {}));
+void DownloadImageServiceImp::Awake() {
+    // In Awake, so a screen's Awake or Start in the same first frame finds it. Not owning: the
+    // registry asks this component's Ref, and OnDestroy withdraws the entry.
+    ServiceLocator::RegisterService<DownloadImageService>(static_cast<DownloadImageService*>(this));
 }
 
 void DownloadImageServiceImp::OnDestroy() {

@@ -38,7 +38,7 @@ class DownloadImageServiceImp : public engine::Component, public DownloadImageSe
     // asked for right after start is cached too.
     std::shared_ptr<CacheService> _cacheService;
 
-    void Start() override;
+    void Awake() override;
     void OnDestroy() override;
 
     engine::Task<std::shared_ptr<engine::Texture2D>> DownloadImage(std::string url) override;

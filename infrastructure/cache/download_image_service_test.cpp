@@ -59,7 +59,7 @@ class DownloadImageServiceTest : public ::testing::Test {
 
     engine::testing::TempDir folder;
     standin::StandInServer server;
-    std::shared_ptr<DownloadImageService> service;
+    ServiceHandle<DownloadImageService> service;
 };
 
 TEST_F(DownloadImageServiceTest, APictureIsFetchedOnceThenReadFromItsDigestFile) {
@@ -160,17 +160,17 @@ TEST_F(DownloadImageServiceTest, ACachedEntryThatCannotBeReadIsReplacedByADownlo
 TEST_F(DownloadImageServiceTest, DestroyingTheComponentDuringADownloadIsSafe) {
     auto task = service->DownloadImage(Url("/pictures/world.png"));
     engine::Object::Destroy(engine::FindObjectOfType<DownloadImageServiceImp>());
-    service.reset();
     engine::Runtime::Get().Step();
     EXPECT_FALSE(ServiceLocator::IsServiceExist<DownloadImageService>());
+    EXPECT_FALSE(service) << "the handle taken before reads as absent";
 
     ASSERT_TRUE(engine::Runtime::Get().RunUntil([&] { return task.IsCompleted(); }, 20.0));
     EXPECT_NE(task.Result(), nullptr);
 }
 
-TEST(DownloadImageServiceRegistrationTest, TheFirstStartedComponentIsRegisteredUntilItIsDestroyed) {
+TEST(DownloadImageServiceRegistrationTest, TheFirstAwokenComponentIsRegisteredUntilItIsDestroyed) {
     auto& first = engine::GameObject::Create("first").AddComponent<DownloadImageServiceImp>();
-    EXPECT_FALSE(ServiceLocator::IsServiceExist<DownloadImageService>());
+    EXPECT_TRUE(ServiceLocator::IsServiceExist<DownloadImageService>()) << "from its Awake";
     engine::Runtime::Get().Step();
     ASSERT_EQ(ServiceLocator::FindService<DownloadImageService>().get(),
               static_cast<DownloadImageService*>(&first));

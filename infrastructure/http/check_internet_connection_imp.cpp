@@ -19,10 +19,9 @@ void CheckInternetConnectionImp::UnsubscribeFromInterConnectionStatus(engine::De
 
 void CheckInternetConnectionImp::Awake() {
     StartRoutine(CheckInternetConnection());
-    // Not owning: the component's object owns it, and OnDestroy takes the entry away.
-    std::shared_ptr<CheckInternetConnectionService> self(std::shared_ptr<void>(),
-                                                         static_cast<CheckInternetConnectionService*>(this));
-    ServiceLocator::RegisterService<CheckInternetConnectionService>(std::move(self));
+    // Not owning: the registry asks this component's Ref, and OnDestroy takes the entry away.
+    ServiceLocator::RegisterService<CheckInternetConnectionService>(
+        static_cast<CheckInternetConnectionService*>(this));
 }
 
 void CheckInternetConnectionImp::OnDestroy() {

@@ -31,9 +31,8 @@ engine::Routine Popup_LoadingPopup::CloseAfterDelay() {
     OnClose();
 }
 
-// Runs from a copy: an action that sets the overlay up again replaces itself while it runs.
 void Popup_LoadingPopup::OnOpen() {
-    if (const auto action = _onOpen) action();
+    _onOpen();
 }
 
 void Popup_LoadingPopup::OnClose() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/core/callback.h"
 #include "engine/core/routine.h"
 #include "infrastructure/popups/base_popup.h"
 
@@ -40,7 +41,7 @@ class Popup_LoadingPopup : public BasePopup {
     // Closes without the slide: the overlay goes at once.
     engine::Routine CloseAfterDelay();
 
-    std::function<void()> _onOpen;
+    engine::Callback<> _onOpen;
     engine::RoutineHandle _spinRoutine;
     engine::RoutineHandle _exitRoutine;
 };

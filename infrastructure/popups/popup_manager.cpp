@@ -19,11 +19,10 @@ BasePopup* Living(const engine::Ref<BasePopup>& handle) {
 
 }  // namespace
 
-void PopupManager::Start() {
-    if (ServiceLocator::IsServiceExist<IPopupManager>()) return;
-    // Not owning: the component belongs to its object; OnDestroy withdraws the entry.
-    ServiceLocator::RegisterService<IPopupManager>(
-        std::shared_ptr<IPopupManager>(static_cast<IPopupManager*>(this), [](IPopupManager*) {}));
+void PopupManager::Awake() {
+    // In Awake, so a screen's Awake or Start in the same first frame finds it. Not owning: the
+    // registry asks this component's Ref, and OnDestroy withdraws the entry.
+    ServiceLocator::RegisterService<IPopupManager>(static_cast<IPopupManager*>(this));
 }
 
 void PopupManager::OnDestroy() {

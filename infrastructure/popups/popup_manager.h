@@ -32,7 +32,7 @@ class PopupManager : public engine::Component, public IPopupManager {
     engine::Ref<engine::Transform> popupParent;
     std::vector<engine::Ref<BasePopup>> _popups;
 
-    void Start() override;
+    void Awake() override;
     void OnDestroy() override;
 
     void RemoveAllPopups() override;

@@ -72,7 +72,7 @@ class PopupManagerTest : public testing::PopupTest {
     }
 };
 
-TEST_F(PopupManagerTest, RegistersWhenItStartsAndWithdrawsWhenDestroyed) {
+TEST_F(PopupManagerTest, RegistersWhenItAwakesAndWithdrawsWhenDestroyed) {
     EXPECT_EQ(manager.get(), static_cast<IPopupManager*>(root().GetComponent<PopupManager>()));
 
     // A second manager finds the place taken and, destroyed, leaves the first registered.
@@ -82,10 +82,14 @@ TEST_F(PopupManagerTest, RegistersWhenItStartsAndWithdrawsWhenDestroyed) {
     Step();
     EXPECT_EQ(ServiceLocator::FindService<IPopupManager>(), manager);
 
-    manager.reset();
+    // A handle looked up before the manager is destroyed reads as absent afterwards.
+    auto before = ServiceLocator::FindService<IPopupManager>();
     engine::Object::Destroy(root());
     Step();
     EXPECT_FALSE(ServiceLocator::IsServiceExist<IPopupManager>());
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(manager);
+    EXPECT_THROW(before->RemoveAllPopups(), engine::MissingReferenceError);
 }
 
 TEST_F(PopupManagerTest, OpensTheTemplateNamedAfterTheClassUnderThePopupLayer) {

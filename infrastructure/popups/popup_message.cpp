@@ -36,18 +36,17 @@ void Popup_Message::Setup(std::string title, std::string message, std::function<
     SetText(std::move(failedButtonText), cancelText.Get());
 }
 
-// The actions run from a copy: one that sets this dialog up again replaces itself while it runs.
 void Popup_Message::Button_OnClick() {
-    if (const auto action = _onButtonClick) action();
+    _onButtonClick();
     ClosePopup();
 }
 
 void Popup_Message::CloseButton() {
-    if (const auto action = _onCloseButtonClick) action();
+    _onCloseButtonClick();
     ClosePopup();
 }
 
-void Popup_Message::CanShowButton(const std::function<void()>& action, engine::Button* buttonObject) {
+void Popup_Message::CanShowButton(const engine::Callback<>& action, engine::Button* buttonObject) {
     if (buttonObject) buttonObject->gameObject().SetActive(static_cast<bool>(action));
 }
 

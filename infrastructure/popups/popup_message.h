@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/callback.h"
 #include "infrastructure/popups/base_popup.h"
 
 namespace engine {
@@ -37,11 +38,11 @@ class Popup_Message : public BasePopup {
     static void Describe(engine::Fields<Popup_Message>& f);
 
   private:
-    static void CanShowButton(const std::function<void()>& action, engine::Button* buttonObject);
+    static void CanShowButton(const engine::Callback<>& action, engine::Button* buttonObject);
     static void SetText(std::string text, engine::Text* label);
 
-    std::function<void()> _onButtonClick;
-    std::function<void()> _onCloseButtonClick;
+    engine::Callback<> _onButtonClick;
+    engine::Callback<> _onCloseButtonClick;
 };
 
 }  // namespace lab

@@ -17,9 +17,8 @@ void Popup_NoInternet::Setup(std::function<void()> retryAction, bool cantClose) 
     }
 }
 
-// Runs from a copy: a retry that sets this dialog up again replaces itself while it runs.
 void Popup_NoInternet::OnRetryButtonPressed() {
-    if (const auto action = _retryAction) action();
+    _retryAction();
     ClosePopup();
 }
 

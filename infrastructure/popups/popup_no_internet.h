@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/core/callback.h"
 #include "infrastructure/popups/base_popup.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ class Popup_NoInternet : public BasePopup {
     static void Describe(engine::Fields<Popup_NoInternet>& f);
 
   private:
-    std::function<void()> _retryAction;
+    engine::Callback<> _retryAction;
 };
 
 }  // namespace lab

@@ -47,7 +47,7 @@ class PopupTest : public LabTest {
     }
     static float ContentY(const BasePopup& popup) { return popup.popupContent->localPosition().y; }
 
-    std::shared_ptr<IPopupManager> manager;
+    ServiceHandle<IPopupManager> manager;
 };
 
 }  // namespace lab::testing
