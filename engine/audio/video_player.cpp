@@ -193,10 +193,8 @@ void VideoPlayer::FinishPrepare() {
     }
     _prepared = true;
     _time = 0.0;
-    const Ref<VideoPlayer> self(this);
     prepareCompleted.Invoke(*this);
-    // A handler may have stopped, paused or played the player, or destroyed it at once.
-    if (!self) return;
+    // A handler may have stopped, paused or played the player.
     if (_prepared && _playRequested) {
         _playRequested = false;
         Play();
@@ -266,9 +264,7 @@ void VideoPlayer::Advance(double unscaledDelta) {
             _time = _media.length;
             _playing = false;
         }
-        const Ref<VideoPlayer> self(this);
         loopPointReached.Invoke(*this);
-        if (!self) return;
     }
 }
 

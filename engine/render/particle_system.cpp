@@ -374,12 +374,9 @@ void ParticleSystem::Advance(double seconds) {
     // Frame deltas are floats: 0.01f is a hair below 0.01, so a step is due within a microsecond.
     constexpr double tolerance = 1e-6;
     _accumulator += seconds;
-    // A step that finishes the system runs its stop action, whose callback may destroy it at once.
-    const Ref<ParticleSystem> self(this);
     while (_accumulator >= h - tolerance) {
         _accumulator -= h;
         StepOnce(kSimulationStep);
-        if (!self) return;
         if (_run == Run::Stopped) {
             _accumulator = 0.0;
             break;

@@ -278,10 +278,7 @@ void ScrollRect::LateUpdate() {
         content->anchoredPosition() != _prevPosition) {
         const bool first = !_hasPrev;
         UpdatePrevData();
-        // A listener may destroy the list at once.
-        const Ref<ScrollRect> self(this);
         if (!first) onValueChanged.Invoke(normalizedPosition());
-        if (!self) return;
     }
     _scrolling = false;
 }

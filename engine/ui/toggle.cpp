@@ -28,10 +28,8 @@ void Toggle::Set(bool on, bool sendCallback) {
 bool Toggle::InternalToggle() {
     if (!IsActive() || !IsInteractable()) return false;
     const bool before = _isOn;
-    const Ref<Toggle> self(this);
     SetIsOn(!_isOn);
-    // A listener that destroyed the toggle at once still saw the change.
-    return !self || _isOn != before;
+    return _isOn != before;
 }
 
 void Toggle::OnPointerClick(PointerEventData& eventData) {
