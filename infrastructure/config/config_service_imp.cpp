@@ -21,27 +21,31 @@ ConfigServiceImp::ConfigServiceImp(std::shared_ptr<IHttpRequestHandler> httpRequ
 
 engine::Task<> ConfigServiceImp::EnsureFetched() {
     if (_configResponse) return engine::Task<>::CompletedTask();
-    if (!_fetching || _fetching.IsCompleted()) _fetching = Fetch(shared_from_this());
+    if (!_fetching || _fetching.IsCompleted()) _fetching = Fetch();
     return _fetching;
 }
 
-engine::Task<> ConfigServiceImp::Fetch(std::shared_ptr<ConfigServiceImp> self) {
+engine::Task<> ConfigServiceImp::Fetch() {
+    auto self = engine::WeakSelf(this);
     try {
         auto request = std::make_shared<HttpRequest>(nullptr, kConfigsPath, HttpMethod::Get);
-        if (!self->_httpRequestHandler) throw std::logic_error("ConfigService has no IHttpRequestHandler");
-        std::shared_ptr<HttpResponse> response =
-            co_await self->_httpRequestHandler->SendRequest<HttpResponse>(request);
-        if (!response) co_return;
-        self->_configResponse = response->ParseData<ConfigResponse>();
+        if (!_httpRequestHandler) throw std::logic_error("ConfigService has no IHttpRequestHandler");
+        const std::shared_ptr<IHttpRequestHandler> handler = _httpRequestHandler;
+        std::shared_ptr<HttpResponse> response = co_await handler->SendRequest<HttpResponse>(request);
+        auto me = self.Lock();
+        if (!response || !me) co_return;
+        me->_configResponse = response->ParseData<ConfigResponse>();
     } catch (const std::exception& error) {
         engine::Log::Warning(std::string("remote configuration not read: ") + error.what());
     }
 }
 
 engine::Task<std::optional<std::vector<ConfigModel>>> ConfigServiceImp::GetConfigs() {
-    auto self = shared_from_this();
-    co_await self->EnsureFetched();
-    std::shared_ptr<ConfigResponse> stored = self->_configResponse;
+    auto self = engine::WeakSelf(this);
+    co_await EnsureFetched();
+    auto me = self.Lock();
+    if (!me) co_return std::nullopt;
+    std::shared_ptr<ConfigResponse> stored = me->_configResponse;
     if (!stored) co_return std::nullopt;
     if (!stored->Data || !stored->Data->Configs) {
         throw std::runtime_error(kNoListError);
@@ -59,13 +63,15 @@ engine::Task<std::optional<std::vector<ConfigModel>>> ConfigServiceImp::GetConfi
 }
 
 engine::Task<std::shared_ptr<ConfigModel>> ConfigServiceImp::GetConfig(std::string key) {
-    auto self = shared_from_this();
+    auto self = engine::WeakSelf(this);
     // The call that finds nothing kept reads the list as GetConfigs does, so an answer without a
     // list is its error; later calls answer null from the kept answer. Only that check is shared:
     // an entry without configData elsewhere in the list must not spoil this lookup.
-    const bool fetchesFirst = !self->_configResponse;
-    co_await self->EnsureFetched();
-    std::shared_ptr<ConfigResponse> stored = self->_configResponse;
+    const bool fetchesFirst = !_configResponse;
+    co_await EnsureFetched();
+    auto me = self.Lock();
+    if (!me) co_return nullptr;
+    std::shared_ptr<ConfigResponse> stored = me->_configResponse;
     if (!stored) co_return nullptr;
     if (!stored->Data || !stored->Data->Configs) {
         if (fetchesFirst) throw std::runtime_error(kNoListError);

@@ -33,7 +33,7 @@ class ConfigServiceImp : public ConfigService, public std::enable_shared_from_th
   private:
     // Completes once a fetch has ended; _configResponse is set when it produced an answer.
     engine::Task<> EnsureFetched();
-    static engine::Task<> Fetch(std::shared_ptr<ConfigServiceImp> self);
+    engine::Task<> Fetch();
 
     std::shared_ptr<IHttpRequestHandler> _httpRequestHandler;
     std::shared_ptr<ConfigResponse> _configResponse;

@@ -33,9 +33,9 @@ PermissionServiceAndroid::PermissionServiceAndroid(std::shared_ptr<IDataManager>
     : _dataManager(std::move(dataManager)), _httpRequestHandler(std::move(httpRequestHandler)) {}
 
 engine::Task<> PermissionServiceAndroid::CheckPermissionChanged() {
-    auto self = shared_from_this();
-    if (!self->_dataManager) throw std::logic_error("PermissionService has no IDataManager");
-    auto& permissionHave = self->_dataManager->GetValue<PermissionHave>();
+    auto self = engine::WeakSelf(this);
+    if (!_dataManager) throw std::logic_error("PermissionService has no IDataManager");
+    auto& permissionHave = _dataManager->GetValue<PermissionHave>();
     const bool lastCamera = Holds(permissionHave.Value, kCameraApp);
     const bool lastNotification = Holds(permissionHave.Value, kNotificationApp);
 
@@ -51,23 +51,25 @@ engine::Task<> PermissionServiceAndroid::CheckPermissionChanged() {
                       " last : " + TrueFalse(lastNotification) + " ");
     if (camera == lastCamera && notification == lastNotification) co_return;
 
-    if (!co_await self->SendPermission(camera, notification)) co_return;
+    if (!co_await SendPermission(camera, notification)) co_return;
+    auto me = self.Lock();
+    if (!me) co_return;
 
     // The cleared field keeps its list object, so whoever holds it sees the new names too.
-    self->_dataManager->RemoveValue<PermissionHave>();
-    auto granted = self->_dataManager->GetValue<PermissionHave>().Value;
+    me->_dataManager->RemoveValue<PermissionHave>();
+    auto granted = me->_dataManager->GetValue<PermissionHave>().Value;
     if (!granted) granted = std::make_shared<std::vector<std::string>>();
     if (camera) granted->push_back(kCameraApp);
     if (notification) granted->push_back(kNotificationApp);
-    self->_dataManager->SetValue<PermissionHave>(granted);
+    me->_dataManager->SetValue<PermissionHave>(granted);
 }
 
 engine::Task<bool> PermissionServiceAndroid::SendPermission(bool cam, bool notif) {
-    auto self = shared_from_this();
-    if (!self->_httpRequestHandler) throw std::logic_error("PermissionService has no IHttpRequestHandler");
+    if (!_httpRequestHandler) throw std::logic_error("PermissionService has no IHttpRequestHandler");
     auto request = std::make_shared<SendPermissionRequest>(PermissionRequestMobileModel(notif, cam));
-    std::shared_ptr<HttpResponse> response =
-        co_await self->_httpRequestHandler->SendRequest<HttpResponse>(request);
+    // What the rest needs is copied into the frame: nothing of the service is touched after the await.
+    const std::shared_ptr<IHttpRequestHandler> handler = _httpRequestHandler;
+    std::shared_ptr<HttpResponse> response = co_await handler->SendRequest<HttpResponse>(request);
     // Only an accepted report may be remembered; anything else is reported again next start.
     co_return response && response->StatusCode >= 200 && response->StatusCode < 300;
 }
