@@ -67,7 +67,7 @@ class SignedInClientTest : public LabTest {
     // The connection dialogs open now, oldest first.
     static std::vector<Popup_NoInternet*> ConnectionDialogs() {
         std::vector<Popup_NoInternet*> open;
-        auto manager = std::dynamic_pointer_cast<PopupManager>(ServiceLocator::FindService<IPopupManager>());
+        auto* manager = dynamic_cast<PopupManager*>(ServiceLocator::FindService<IPopupManager>().get());
         if (!manager) return open;
         for (const auto& popup : manager->_popups) {
             if (auto* dialog = dynamic_cast<Popup_NoInternet*>(popup.Get())) open.push_back(dialog);
