@@ -24,6 +24,8 @@
 #include "infrastructure/data_fields.h"
 #include "infrastructure/data_manager.h"
 #include "infrastructure/layer_infra_installer.h"
+#include "services/experiments/retrieve_experiment_service.h"
+#include "services/missions/mission_service.h"
 
 namespace lab::framework {
 namespace {
@@ -217,6 +219,131 @@ TEST_F(QuestManagerTest, ARunnerWithoutQuestWarnsAndIgnoresReports) {
     QuestEventManager::InvokeDoneTheQuestObjective(Id("A"));
     Advance(0.1);
     EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
+}  // namespace lab::framework
+
+namespace lab::framework {
+namespace {
+
+// Records what the runner reports; answers at once, or throws when asked to.
+class RecordingMissionService : public MissionService {
+  public:
+    engine::Task<std::shared_ptr<RetrieveMissionModel>> RetrieveMission(std::string experimentId) override {
+        retrieved.push_back(experimentId);
+        return engine::Task<std::shared_ptr<RetrieveMissionModel>>::FromResult(refreshed);
+    }
+    engine::Task<std::shared_ptr<MissionCompletedModel>> MissionCompleted(std::string experimentId,
+                                                                          std::string itemType) override {
+        completed.push_back(experimentId + " " + itemType);
+        if (fail)
+            return engine::Task<std::shared_ptr<MissionCompletedModel>>::FromException(
+                std::make_exception_ptr(std::runtime_error("no answer")));
+        return engine::Task<std::shared_ptr<MissionCompletedModel>>::FromResult(
+            std::make_shared<MissionCompletedModel>());
+    }
+    std::vector<std::string> completed;
+    std::vector<std::string> retrieved;
+    std::shared_ptr<RetrieveMissionModel> refreshed;
+    bool fail = false;
+};
+
+class RecordingExperimentService : public RetrieveExperimentService {
+  public:
+    engine::Task<std::shared_ptr<ExperimentModel>> GetExperimentById(std::string) override {
+        return engine::Task<std::shared_ptr<ExperimentModel>>::FromResult(nullptr);
+    }
+};
+
+class QuestCompletionTest : public QuestManagerTest {
+  protected:
+    void SetUp() override {
+        QuestManagerTest::SetUp();
+        missions = std::make_shared<RecordingMissionService>();
+        ServiceLocator::RegisterService<MissionService>(missions);
+        ServiceLocator::RegisterService<RetrieveExperimentService>(
+            std::make_shared<RecordingExperimentService>());
+        data = ServiceLocator::FindService<IDataManager>();
+        data->SetValue<SelectedExperimentId>(std::string("exp-1"));
+    }
+
+    static std::shared_ptr<RetrieveMissionModel> Record(bool done3d, bool doneAr, bool doneCube) {
+        auto record = std::make_shared<RetrieveMissionModel>();
+        record->Items = {{"3d", 10, 1, 5, done3d}, {"ar", 10, 1, 5, doneAr}, {"cube", 10, 1, 5, doneCube}};
+        return record;
+    }
+
+    // Runs a one-objective quest to its end in `viewMode`, its flags raised as ChangeViewMode does.
+    void Complete(int viewMode) {
+        ChangeViewMode::viewMode = viewMode;
+        auto& runner = Start(Quest({"A"}));
+        EventManager::InvokeIsARMode(viewMode == 1 || viewMode == 2);
+        EventManager::InvokeIsCubeARMode(viewMode == 3);
+        if (viewMode == 0) EventManager::InvokeIs3DMode(true);
+        Advance(0.1);
+        Ordered("A");
+        Advance(0.1);
+        engine::Object::DestroyImmediate(runner.gameObject());
+    }
+
+    std::shared_ptr<RecordingMissionService> missions;
+    std::shared_ptr<IDataManager> data;
+};
+
+TEST_F(QuestCompletionTest, TheCompletionKindComesFromTheStoredRecordAndTheView) {
+    struct Case {
+        std::shared_ptr<RetrieveMissionModel> record;
+        int viewMode;
+        std::string event;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {Record(true, false, false), 0, "complete Mode3DRepeat 1", {"exp-1 3d"}},
+        {Record(false, false, false), 0, "complete Mode3D 0", {"exp-1 3d"}},
+        {Record(false, true, false), 2, "complete ARModeRepeat 1", {"exp-1 ar"}},
+        {Record(false, false, false), 1, "complete ARMode 0", {"exp-1 ar"}},
+        {Record(false, false, true), 3, "complete CubeModeRepeat 1", {"exp-1 cube"}},
+        {Record(true, true, true), 1, "complete FullyCompleteRepeat 3", {"exp-1 ar"}},
+        {std::make_shared<RetrieveMissionModel>(), 0, "complete Mode3D 0", {"exp-1 3d"}},
+        {nullptr, 0, "complete Ganjeh 0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        events.clear();
+        missions->completed.clear();
+        data->SetValue<CurrentMission>(c.record);
+        Complete(c.viewMode);
+        EXPECT_EQ(std::count(events.begin(), events.end(), c.event), 1);
+        EXPECT_EQ(missions->completed, c.reported);
+    }
+}
+
+TEST_F(QuestCompletionTest, TheRefreshKeepsAGoodRecordAndAFailingReportBreaksNothing) {
+    data->SetValue<CurrentMission>(Record(false, false, false));
+    missions->refreshed = std::make_shared<RetrieveMissionModel>();  // an error body parsed: no items
+    Complete(0);
+    ASSERT_NE(data->GetValue<CurrentMission>().Value, nullptr);
+    EXPECT_EQ(data->GetValue<CurrentMission>().Value->Items.size(), 3u)
+        << "an item-less refresh is not stored";
+
+    missions->refreshed = Record(true, false, false);
+    Complete(0);
+    EXPECT_TRUE(data->GetValue<CurrentMission>().Value->Items[0].Completed);
+
+    missions->fail = true;
+    engine::LogCapture log;
+    Complete(0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "The mission report ended: no answer"), 1u);
+    Step(3);
+}
+
+TEST_F(QuestCompletionTest, NoViewFlagMeansNoReportWithAnEmptyType) {
+    engine::LogCapture log;
+    data->SetValue<CurrentMission>(Record(false, false, false));
+    Complete(7);
+    EXPECT_TRUE(missions->completed.empty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no mission type"), 1u);
 }
 
 }  // namespace

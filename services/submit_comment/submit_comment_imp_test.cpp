@@ -35,7 +35,8 @@ TEST_F(SubmitCommentImpTest, TheCommentAndItsStarsArePostedToTheMissionOfTheExpe
     EXPECT_EQ(request.target, "/experiments-v2/A/1/mission/comment");
     EXPECT_EQ(request.Json(), (nlohmann::json{{"comment_text", "آزمایش خوبی بود"}, {"star", 4}}));
     EXPECT_EQ(request.Header("Authorization"), std::string("Bearer ") + kToken);
-    ASSERT_EQ(server().Store().Count(standin::CommentsTable), 1u);
+    // The request is recorded before its route runs, so wait for the route's answer.
+    ASSERT_TRUE(RunUntil([&] { return server().Store().Count(standin::CommentsTable) == 1u; }));
 }
 
 TEST_F(SubmitCommentImpTest, AnIdThatHoldsPathCharactersStaysOneSegment) {
