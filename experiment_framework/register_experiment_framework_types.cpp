@@ -2,10 +2,20 @@
 
 #include "engine/core/process_state.h"
 #include "engine/serial/type_registry.h"
+#include "experiment_framework/analytics/data_analytics_manager.h"
 #include "experiment_framework/audio/audio_emitters.h"
 #include "experiment_framework/audio/audio_manager.h"
 #include "experiment_framework/channels/channel_raisers.h"
 #include "experiment_framework/channels/scriptable_event.h"
+#include "experiment_framework/hud/controller_panel.h"
+#include "experiment_framework/hud/goal_panel_manager.h"
+#include "experiment_framework/hud/menu_scene.h"
+#include "experiment_framework/hud/new_experiment_canvas.h"
+#include "experiment_framework/hud/panel_base.h"
+#include "experiment_framework/hud/quest_complete_panel.h"
+#include "experiment_framework/hud/quest_objective_ui.h"
+#include "experiment_framework/hud/quest_panels_manager.h"
+#include "experiment_framework/hud/sound_buttons.h"
 #include "experiment_framework/quest/quest_data.h"
 #include "experiment_framework/quest/quest_manager.h"
 #include "experiment_framework/sequences/checklist_board.h"
@@ -24,6 +34,9 @@ namespace lab::framework {
 void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     // The view mode outlives scenes, not tests.
     engine::AddProcessStateReset("view mode", [] { ChangeViewMode::viewMode = 0; });
+    engine::AddProcessStateReset("experiment canvas", [] { ExperimentCanvas::instance = nullptr; });
+    engine::AddProcessStateReset("experiment menu",
+                                 [] { ExperimentMenu::sceneName = ExperimentMenu::kDefaultScene; });
 
     registry.RegisterAsset<ObjectiveID>("ObjectiveID");
     registry.RegisterAsset<QuestObjectiveSO>("QuestObjectiveSO");
@@ -112,6 +125,27 @@ void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ButtonTestLoadGame>("ButtonTestLoadGame");
     registry.RegisterComponent<MainMenuTestGame>("MainMenuTestGame");
     engine::RegisterPlayableBehaviour<TimelineFsmEvent>("TimelineFsmEvent");
+
+    registry.RegisterComponent<DataAnalyticsManager>("DataAnalyticsManager");
+
+    registry.RegisterComponent<QuestObjectiveUI>("QuestObjectiveUI");
+    registry.RegisterComponent<QuestPanelsManager>("QuestPanelsManager");
+    registry.RegisterComponent<QuestCompletePanel>("QuestCompletePanel");
+    registry.RegisterComponent<GoalPanelManager>("GoalPanelManager");
+    registry.RegisterComponent<GuideSoundButton>("GuideSoundButton");
+    registry.RegisterComponent<DescriptionSoundButton>("DescriptionSoundButton");
+
+    registry.RegisterAsset<SOPanelModule>("SOPanelModule");
+    registry.RegisterComponent<NewExperimentCanvas>("NewExperimentCanvas");
+    registry.RegisterComponent<GuidePanel>("GuidePanel");
+    registry.RegisterComponent<ChackListPanel>("ChackListPanel");
+    registry.RegisterComponent<ControllerPanelNew>("ControllerPanelNew");
+    registry.RegisterComponent<DescriptionManager>("DescriptionManager");
+    registry.RegisterComponent<DescriptionInvoker>("DescriptionInvoker");
+    registry.RegisterComponent<ControllerPanel>("ControllerPanel");
+    registry.RegisterComponent<SwitchModel>("SwitchModel");
+    registry.RegisterComponent<SwitchModeToggle>("SwitchModeToggle");
+    registry.RegisterComponent<ExperimentCanvas>("ExperimentCanvas");
 }
 
 }  // namespace lab::framework
