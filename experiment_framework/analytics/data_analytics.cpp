@@ -122,7 +122,7 @@ void DataAnalytics::AddActiveButtonMode(ActivePanelButtonMod mode) {
     }
     const auto now = engine::Time::Now();
     if (!data.activeButtonPanel.empty()) data.activeButtonPanel.back().endTime = now;
-    data.activeButtonPanel.push_back({.mod = mode, .startTime = now});
+    data.activeButtonPanel.push_back({.mod = mode, .startTime = now, .endTime = {}});
 }
 
 void DataAnalytics::ToggleBetweenRotateAndPan(PanStatus panStatus) {
@@ -133,7 +133,7 @@ void DataAnalytics::ToggleBetweenRotateAndPan(PanStatus panStatus) {
         return;
     }
     if (!list.empty()) list.back().endTime = now;
-    list.push_back({.isPan = panStatus == PanStatus::Pan, .startTime = now});
+    list.push_back({.isPan = panStatus == PanStatus::Pan, .startTime = now, .endTime = {}, .timeConsume = 0});
 }
 
 GoalPanelData& DataAnalytics::Goal() {
@@ -162,8 +162,9 @@ void DataAnalytics::QuestChange(const std::shared_ptr<QuestObjectiveSO>& objecti
     if (!data.questStatusList) data.questStatusList.emplace();
     const auto now = engine::Time::Now();
     if (!data.questStatusList->empty()) data.questStatusList->back().endTime = now;
-    data.questStatusList->push_back(
-        {.nameQuest = objective ? objective->ObjectiveTitle : std::string(), .startTime = now});
+    data.questStatusList->push_back({.nameQuest = objective ? objective->ObjectiveTitle : std::string(),
+                                     .startTime = now,
+                                     .endTime = {}});
 }
 
 void DataAnalytics::CameraMovementChange(const CameraMovement& cameraMovement) {

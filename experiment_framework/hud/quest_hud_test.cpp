@@ -8,7 +8,10 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/serial/scene_document.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/ui_driver.h"
 #include "experiment_framework/hubs/audio_event_manager.h"
 #include "experiment_framework/hubs/data_analytics_event_manager.h"
 #include "experiment_framework/hubs/event_manager.h"
@@ -285,6 +288,24 @@ TEST_F(QuestHudTest, ContinueHidesThePanelAndReturnLoadsTheMenuKeepingTheViewMod
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "ChooseExperienceB2C");
     EXPECT_EQ(ChangeViewMode::viewMode, 1) << "the next experiment opens in this run's view";
     EXPECT_EQ(analytics, (std::vector<std::string>{"continue", "exit"}));
+}
+
+TEST_F(QuestHudTest, TheMissionCompleteTemplateIsWiredToItsPanel) {
+    auto& hud = GameObject::Create("HUD");
+    hud.AddComponent<engine::Canvas>();
+    auto& root = engine::Templates::Instantiate("templates/hud/QuestCompletePanel", &hud.transform());
+    auto* panel = root.GetComponent<QuestCompletePanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(root.activeSelf());
+    panel->ShowPanel(QuestModeEnum::CubeMode, 61, 12, 4);
+    Advance(1);
+    EXPECT_EQ(engine::UiDriver::GetText("HUD/QuestCompletePanel/Content/ModeText"),
+              "مأموریت در حالت واقعیت افزوده مکعبی انجام شد");
+    EXPECT_EQ(engine::UiDriver::GetText("HUD/QuestCompletePanel/Content/PassedTime"), "1دقیقه");
+    EXPECT_EQ(engine::UiDriver::GetText("HUD/QuestCompletePanel/Content/Coins"), "+12");
+    const auto click = engine::UiDriver::Click("HUD/QuestCompletePanel/Content/Buttons/ContinueButton");
+    ASSERT_TRUE(click.ok) << click.reason;
+    EXPECT_FALSE(root.activeSelf());
 }
 
 class GoalPanelTest : public QuestHudTest {
