@@ -1,6 +1,7 @@
 #include "app/register_app_types.h"
 
 #include "app/placeholder_scenes.h"
+#include "app_shell/register_app_shell_types.h"
 #include "engine/register_engine_types.h"
 #include "experiment_framework/register_experiment_framework_types.h"
 #include "infrastructure/register_infrastructure_types.h"
@@ -13,6 +14,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     RegisterInfrastructureTypes(registry);
     RegisterServicesTypes(registry);
     framework::RegisterExperimentFrameworkTypes(registry);
+    RegisterAppShellTypes(registry);
     RegisterPlaceholderTypes(registry);
 }
 
