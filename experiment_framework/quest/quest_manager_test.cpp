@@ -67,7 +67,8 @@ class QuestManagerTest : public lab::testing::LabTest {
         auto quest = std::make_shared<QuestSO>();
         for (const auto& name : names) {
             auto objective = std::make_shared<QuestObjectiveSO>();
-            objective->ObjectiveId = ids[name] = Id(name);
+            if (!ids.contains(name)) ids[name] = Id(name);
+            objective->ObjectiveId = ids[name];
             objective->ObjectiveTitle = name;
             quest->Objectives.push_back(objective);
         }

@@ -206,7 +206,8 @@ TEST_F(ExperimentQuestTest, AnswersThatFinishALevelSubmitItAndTheRestAreSavedWit
     EXPECT_EQ(submit.Json()["answers"].size(), 1u);
     ASSERT_EQ(dataManager->GetValue<AwardedBadgeData>().Value->size(), 1u)
         << "stored before the call returned";
-    EXPECT_EQ(dataManager->GetValue<AwardedBadgeData>().Value->at(0).Badge.Id, standin::FirstExperimentBadgeId);
+    EXPECT_EQ(dataManager->GetValue<AwardedBadgeData>().Value->at(0).Badge.Id,
+              standin::FirstExperimentBadgeId);
     EXPECT_EQ(dataManager->GetValue<QuestCompleteData>().Value->IsCompleted, false)
         << "the result lands after the call returned";
     Settle();
@@ -296,7 +297,7 @@ TEST_F(ExperimentQuestTest, AfterLogoutNoLevelsOrRepliesOfThePreviousUserRemain)
 TEST_F(ExperimentQuestTest, TheInstallerRegistersTheServiceWithTheBuiltInQuestionBank) {
     ExperimentQuestInstaller().InstallerService();
     auto installed = std::dynamic_pointer_cast<ExperimentQuestSystem>(
-        ServiceLocator::FindService<IExperimentQuestsSystem>());
+        std::shared_ptr<IExperimentQuestsSystem>(ServiceLocator::FindService<IExperimentQuestsSystem>()));
     ASSERT_TRUE(installed);
     ASSERT_TRUE(installed->container()) << "\"QuestsCOnfig/QuestContainer\" is loaded and kept";
     EXPECT_TRUE(installed->container()->quests.empty());

@@ -161,10 +161,10 @@ TEST_F(RetrieveReportTest, TheInstallersRegisterBothServicesOverTheLayer) {
     RetrieveExperimentServiceInstaller().InstallerService();
     RetrieveReportServiceInstaller().InstallerService();
 
-    ASSERT_TRUE(std::dynamic_pointer_cast<RetrieveExperimentImp>(
-        ServiceLocator::FindService<RetrieveExperimentService>()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<RetrieveExperimentImp>(std::shared_ptr<RetrieveExperimentService>(
+        ServiceLocator::FindService<RetrieveExperimentService>())));
     auto reports = ServiceLocator::FindService<RetrieveReportService>();
-    ASSERT_TRUE(std::dynamic_pointer_cast<RetrieveReportImp>(reports));
+    ASSERT_TRUE(dynamic_cast<RetrieveReportImp*>(reports.get()));
     EXPECT_EQ(Await(reports->GetReportContent("B"))->Questions.size(), 3u) << "over the installed pipeline";
     EXPECT_EQ(
         log().Count(engine::LogLevel::Info, "service with RetrieveReportService installed successfully"), 1u);

@@ -25,11 +25,10 @@ std::shared_ptr<IDataManager> Required(std::shared_ptr<IDataManager> dataManager
 
 }  // namespace
 
-CacheRequestImp::CacheRequestImp(
-    std::shared_ptr<CheckInternetConnectionService> checkInternetConnectionService,
-    std::shared_ptr<IDataManager> dataManager, std::shared_ptr<IHttpRequestHandler> httpRequestHandler)
+CacheRequestImp::CacheRequestImp(ServiceHandle<CheckInternetConnectionService> checkInternetConnectionService,
+                                 std::shared_ptr<IDataManager> dataManager,
+                                 std::shared_ptr<IHttpRequestHandler> httpRequestHandler)
     : _checkInternetConnectionService(std::move(checkInternetConnectionService)),
-      _watchComponent(_checkInternetConnectionService.get()),
       _httpRequestHandler(std::move(httpRequestHandler)),
       _dataManager(Required(std::move(dataManager))),
       _storeCleared(_dataManager) {
@@ -41,9 +40,8 @@ CacheRequestImp::CacheRequestImp(
 CacheRequestImp::~CacheRequestImp() {
     if (!_listening) return;
     // A watch that is a component may be gone already; it took its subscribers with it.
-    const bool isComponent = _watchComponent.targetId() != 0;
-    if (isComponent && !_watchComponent.IsAlive()) return;
-    _checkInternetConnectionService->UnsubscribeFromInterConnectionStatus(_subscription);
+    if (auto* watch = _checkInternetConnectionService.get())
+        watch->UnsubscribeFromInterConnectionStatus(_subscription);
 }
 
 void CacheRequestImp::ListenForConnectivity() {

@@ -32,7 +32,7 @@ namespace lab {
 
 class CacheRequestImp : public CacheRequestService, public std::enable_shared_from_this<CacheRequestImp> {
   public:
-    CacheRequestImp(std::shared_ptr<CheckInternetConnectionService> checkInternetConnectionService,
+    CacheRequestImp(ServiceHandle<CheckInternetConnectionService> checkInternetConnectionService,
                     std::shared_ptr<IDataManager> dataManager,
                     std::shared_ptr<IHttpRequestHandler> httpRequestHandler);
     ~CacheRequestImp() override;
@@ -56,9 +56,8 @@ class CacheRequestImp : public CacheRequestService, public std::enable_shared_fr
     // One walk over the entries queued when it began; false when the walk was cut short.
     static engine::Task<bool> ReplayPass(engine::WeakSelfHandle<CacheRequestImp> weak);
 
-    std::shared_ptr<CheckInternetConnectionService> _checkInternetConnectionService;
-    // Alive while the watch's component is; empty for a watch that is not a component.
-    engine::Ref<CheckInternetConnectionService> _watchComponent;
+    // Reads as absent once the watch's component is gone.
+    ServiceHandle<CheckInternetConnectionService> _checkInternetConnectionService;
     std::shared_ptr<IHttpRequestHandler> _httpRequestHandler;
     std::shared_ptr<IDataManager> _dataManager;
     // The live list of `RequestCache`.

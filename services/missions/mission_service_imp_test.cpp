@@ -227,8 +227,8 @@ class CacheRequestTest : public MissionServiceTest {
         ServiceLocator::RegisterService<IDataManager>(dataManager);
         root().AddComponent<CheckInternetConnectionImp>();
         CacheRequestServiceInstaller().InstallerService();
-        queue =
-            std::dynamic_pointer_cast<CacheRequestImp>(ServiceLocator::FindService<CacheRequestService>());
+        queue = std::dynamic_pointer_cast<CacheRequestImp>(
+            std::shared_ptr<CacheRequestService>(ServiceLocator::FindService<CacheRequestService>()));
         ASSERT_TRUE(queue);
         service = std::make_shared<MissionServiceImp>(handler, dataManager, queue);
     }
@@ -379,15 +379,16 @@ TEST_F(MissionServiceTest, AnswersArrivingAfterLogoutStoreNothing) {
 
 TEST_F(CacheRequestTest, TheMissionServiceGetsTheQueueWhereOneWasInstalledBeforeIt) {
     MissionServiceInstaller().InstallerService();
-    auto consumer =
-        std::dynamic_pointer_cast<MissionServiceImp>(ServiceLocator::FindService<MissionService>());
+    auto consumer = std::dynamic_pointer_cast<MissionServiceImp>(
+        std::shared_ptr<MissionService>(ServiceLocator::FindService<MissionService>()));
     ASSERT_TRUE(consumer);
     EXPECT_EQ(consumer->cacheRequestService(), nullptr);
 
     ServiceLocator::UnRegister<MissionService>();
     CacheRequestServiceInstaller().InstallerService();
     MissionServiceInstaller().InstallerService();
-    auto school = std::dynamic_pointer_cast<MissionServiceImp>(ServiceLocator::FindService<MissionService>());
+    auto school = std::dynamic_pointer_cast<MissionServiceImp>(
+        std::shared_ptr<MissionService>(ServiceLocator::FindService<MissionService>()));
     ASSERT_TRUE(school);
     ASSERT_TRUE(school->cacheRequestService());
     EXPECT_EQ(school->cacheRequestService(), ServiceLocator::FindService<CacheRequestService>());
