@@ -1,5 +1,6 @@
 #include "standin/app_routes.h"
 
+#include "standin/account_routes.h"
 #include "standin/achievement_routes.h"
 #include "standin/avatar_routes.h"
 #include "standin/city_routes.h"
@@ -38,6 +39,7 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterExperimentRoutes(server);
     RegisterMissionRoutes(server);
     RegisterExperimentTestRoutes(server);
+    RegisterAccountRoutes(server);
 }
 
 }  // namespace standin

@@ -4,6 +4,8 @@
 // accepts connections, then one line per request it answers, and serves until SIGINT or SIGTERM.
 // The state lives in FOLDER (default $XDG_DATA_HOME/lab-standin), so a restart keeps users, tokens
 // and progress.
+// Each one-time code it issues is printed on standard error, the console of whoever signs in to
+// the demo.
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "standin/account_routes.h"
 #include "standin/stand_in_server.h"
 
 namespace {
@@ -95,6 +98,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    standin::SetOneTimeCodeAnnouncer([](const std::string& phoneNumber, const std::string& code) {
+        std::cerr << "one-time code for " << phoneNumber << ": " << code << std::endl;
+    });
 
     try {
         standin::StandInServer server(options);
