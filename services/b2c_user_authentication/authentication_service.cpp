@@ -80,16 +80,17 @@ UserInfoTask AuthenticationService::GetUserInfo(std::string phoneNumber, bool fo
 }
 
 UserInfoTask AuthenticationService::FetchUserInfo(std::string phoneNumber) {
-    auto self = shared_from_this();
-    const int fetch = ++self->_userInfoFetches;
+    auto self = engine::WeakSelf(this);
+    auto dataManager = _dataManager;
+    const int fetch = ++_userInfoFetches;
     try {
-        auto fetching = self->GetUserProfile(std::move(phoneNumber));
+        auto fetching = GetUserProfile(std::move(phoneNumber));
         std::shared_ptr<UserProfileResponse> profile = co_await fetching;
         auto data = ToUserProfileData(*profile);
-        if (self->_dataManager) self->_dataManager->SetValue<OfflineUserInfo>(data);
+        if (dataManager) dataManager->SetValue<OfflineUserInfo>(data);
         co_return data;
     } catch (...) {
-        if (self->_userInfoFetches == fetch) self->InvalidateUserInfoCache();
+        if (auto me = self.Lock(); me && me->_userInfoFetches == fetch) me->InvalidateUserInfoCache();
         throw;
     }
 }

@@ -5,7 +5,8 @@
 //   UserProfileData: a fetch is reused while it runs, and for 2.0 s after it started once it has
 //   finished. A failed or canceled fetch is never reused. Offline bypasses the window.
 // - Each fetched profile is stored as the offline copy OfflineUserInfo.
-// - Build it with std::make_shared: a fetch in flight keeps the service alive.
+// - Build it with std::make_shared: a fetch holds the service weakly, and a fetch that ends after
+//   the service is gone still delivers its profile to whoever awaits it.
 #pragma once
 
 #include <limits>
