@@ -1,6 +1,6 @@
-// Shared by the account clients' tests: the stand-in backend with every app route on loopback,
-// the real pipeline and data store over a temporary folder, a fixed device id, and a check after
-// each test that no token, code or password reached a log line.
+// Shared by the account clients' tests: the shared harness with the infrastructure layer installed
+// (the real pipeline pointed at the stand-in, the data store over the test's folder), a fixed
+// device id, and a check after each test that no token, code or password reached a log line.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,20 +14,15 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
 #include "engine/core/task.h"
 #include "engine/device/system_info.h"
-#include "engine/net/network.h"
-#include "engine/storage/data_folder.h"
-#include "engine/testing/test_support.h"
-#include "infrastructure/data_field_storage.h"
 #include "infrastructure/data_fields.h"
 #include "infrastructure/data_manager.h"
 #include "infrastructure/http/http_client_request.h"
-#include "infrastructure/register_data_fields.h"
 #include "services/auth/sign_in_calls.h"
 #include "standin/account_routes.h"
 #include "standin/stand_in_server.h"
+#include "testing/lab_test.h"
 
 namespace lab::testing {
 
@@ -51,24 +46,25 @@ inline bool Shows(const std::string& text, const std::string& secret) {
     return false;
 }
 
-class AccountTest : public ::testing::Test {
+class AccountTest : public LabTest {
   protected:
     static constexpr const char* kDevice = "7d4c2f0e-1b3a-4c5d-9e8f-0a1b2c3d4e5f";
     static constexpr const char* kOtherDevice = "0f9e8d7c-6b5a-4321-8fed-cba987654321";
 
     void SetUp() override {
-        engine::DataFolder::SetDefaultRoot(folder.Path());
-        engine::Network::SetReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
+        LabTest::SetUp();
         engine::SystemInfo::SetDeviceUniqueIdentifier(kDevice);
-        server.Start();
-        handler = std::make_shared<HttpClientRequest>(server.BaseUrl(), std::chrono::milliseconds(5000));
-        ServiceLocator::RegisterService<IHttpRequestHandler>(handler);
-        dataManager = std::make_shared<DataManager>(
-            RegisterDataFields(DataFieldStorage::InFolder(folder.Path())).GetData());
-        ServiceLocator::RegisterService<IDataManager>(dataManager);
+        SetupLayer();
+        handler =
+            std::dynamic_pointer_cast<HttpClientRequest>(ServiceLocator::FindService<IHttpRequestHandler>());
+        dataManager = ServiceLocator::FindService<IDataManager>();
+        ASSERT_TRUE(handler && dataManager);
     }
 
-    void TearDown() override { ExpectNoSecretLogged(); }
+    void TearDown() override {
+        ExpectNoSecretLogged();
+        LabTest::TearDown();
+    }
 
     template <class T>
     T Await(const engine::Task<T>& task) {
@@ -80,8 +76,8 @@ class AccountTest : public ::testing::Test {
     }
 
     template <class T>
-    bool RunUntilDone(const engine::Task<T>& task, double maxSeconds = 20.0) {
-        return engine::Runtime::Get().RunUntil([&] { return task.IsCompleted(); }, maxSeconds);
+    static bool RunUntilDone(const engine::Task<T>& task, double maxSeconds = 20.0) {
+        return RunUntil([&] { return task.IsCompleted(); }, maxSeconds);
     }
 
     // The exception the task ended with, or a failure when it ended otherwise.
@@ -106,7 +102,7 @@ class AccountTest : public ::testing::Test {
     // Asks the stand-in for a code for `phone` and returns it.
     std::string NewCode(const std::string& phone) {
         Await(sign_in::SendRequestOtpCode(handler, PhoneNumberDto{phone}));
-        auto code = standin::IssuedCode(server.Store(), phone);
+        auto code = standin::IssuedCode(server().Store(), phone);
         EXPECT_TRUE(code.has_value()) << "no code was issued for " << phone;
         return Remember(code.value_or(""));
     }
@@ -119,7 +115,7 @@ class AccountTest : public ::testing::Test {
 
     // Every code, token and password the test saw, or that went over the wire, against every line.
     void ExpectNoSecretLogged() {
-        for (const auto& request : server.Requests()) {
+        for (const auto& request : server().Requests()) {
             const auto body = request.Json();
             if (body.is_object()) {
                 for (const char* member : {"otp", "refreshToken", "accessToken", "password"}) {
@@ -130,13 +126,13 @@ class AccountTest : public ::testing::Test {
             const std::string authorization = request.Header("Authorization");
             if (authorization.size() > 7) Remember(authorization.substr(7));
         }
-        for (const auto& [refreshToken, session] : server.Store().Entries(standin::SessionsTable)) {
+        for (const auto& [refreshToken, session] : server().Store().Entries(standin::SessionsTable)) {
             Remember(refreshToken);
             Remember(nlohmann::json::parse(session).value("accessToken", ""));
         }
         // A five-digit code could match the server's port by chance; the URL itself holds no secret.
-        const std::string baseUrl = server.BaseUrl();
-        for (const auto& line : log.Lines()) {
+        const std::string baseUrl = server().BaseUrl();
+        for (const auto& line : log().Lines()) {
             std::string text = line.text;
             for (auto at = text.find(baseUrl); at != std::string::npos; at = text.find(baseUrl, at))
                 text.erase(at, baseUrl.size());
@@ -154,11 +150,8 @@ class AccountTest : public ::testing::Test {
         return response && response->StatusCode == 200;
     }
 
-    engine::LogCapture log;
-    engine::testing::TempDir folder;
-    standin::StandInServer server;
     std::shared_ptr<HttpClientRequest> handler;
-    std::shared_ptr<DataManager> dataManager;
+    std::shared_ptr<IDataManager> dataManager;
     std::set<std::string> secrets;
 };
 

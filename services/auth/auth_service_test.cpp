@@ -61,7 +61,7 @@ TEST_F(AuthServiceTest, BothVariantsLogInWithACodeAndInstallTheToken) {
         EXPECT_EQ(reply->User.PhoneNumber, phone);
         EXPECT_FALSE(reply->User.Id.empty());
         EXPECT_TRUE(AcceptsToken()) << "the issued token goes with the next protected call";
-        const auto sent = server.RequestsTo("/auth/login").back().Json();
+        const auto sent = server().RequestsTo("/auth/login").back().Json();
         EXPECT_EQ(sent["deviceUuid"], kDevice);
         EXPECT_EQ(sent["phoneNumber"], phone);
     }
@@ -87,8 +87,8 @@ TEST_F(AuthServiceTest, ARefusedLoginRaisesLoginExceptionWithTheStatusWhateverTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        server.ClearScripts();
-        server.Script("POST", "/auth/login", c.reply);
+        server().ClearScripts();
+        server().Script("POST", "/auth/login", c.reply);
 
         auto error = AwaitFailure<LoginException>(auth->Login(kSchoolPhone, "12345"));
 
@@ -100,7 +100,7 @@ TEST_F(AuthServiceTest, ARefusedLoginRaisesLoginExceptionWithTheStatusWhateverTh
 }
 
 TEST_F(AuthServiceTest, ALoginWithoutAnswerOrTokenInstallsNothing) {
-    server.Script(
+    server().Script(
         "POST", "/auth/login",
         ScriptedReply::Json(200, {{"accessToken", ""}, {"refreshToken", "RT-x"}, {"user", {{"id", "u-1"}}}}));
     auto reply = Await(auth->Login(kSchoolPhone, "12345"));
@@ -108,7 +108,7 @@ TEST_F(AuthServiceTest, ALoginWithoutAnswerOrTokenInstallsNothing) {
     EXPECT_EQ(reply->User.Id, "u-1");
     EXPECT_FALSE(handler->HasAccessToken());
 
-    server.Script("POST", "/auth/login", ScriptedReply::Close());
+    server().Script("POST", "/auth/login", ScriptedReply::Close());
     auto error = AwaitFailure<NoAnswerError>(auth->Login(kSchoolPhone, "12345"));
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->what(), "no answer to POST /auth/login");
@@ -124,7 +124,7 @@ TEST_F(AuthServiceTest, TheStandInRefusesASpentExpiredOrOverTriedCode) {
 
     // Expired: ten minutes after it was issued.
     const std::string late = NewCode(kSchoolPhone);
-    standin::ExpireOneTimeCode(server.Store(), kSchoolPhone);
+    standin::ExpireOneTimeCode(server().Store(), kSchoolPhone);
     auto expired = AwaitFailure<LoginException>(auth->Login(kSchoolPhone, late));
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->ErrorCode(), 401);
@@ -156,9 +156,8 @@ TEST_F(AuthServiceTest, AnAccountBoundToAnotherDeviceIsReleasedWithACode) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->ErrorCode(), 409);
 
-    log.Clear();
     EXPECT_EQ(Await(auth->RemoveUUIDPhone(RemoveUUID{kSchoolPhone, kOtherDevice})), 204);
-    EXPECT_EQ(log.Texts(engine::LogLevel::Info).back(), "204") << "the first step logs its status number";
+    EXPECT_EQ(log().Texts(engine::LogLevel::Info).back(), "204") << "the first step logs its status number";
     EXPECT_EQ(Await(auth->RemoveUUIDPhone(RemoveUUID{"09120000000", kOtherDevice})), 404);
 
     const std::string code = NewCode(kSchoolPhone);
@@ -203,7 +202,7 @@ TEST_F(AuthServiceTest, ARenewalRotatesTheRefreshTokenAndStoresTheNewOne) {
         EXPECT_TRUE(reply->AccessToken.empty());
         EXPECT_FALSE(reply->RawResponse.empty()) << "the reply comes back as it came";
     }
-    standin::ExpireRefreshToken(server.Store(), renewed->RefreshToken);
+    standin::ExpireRefreshToken(server().Store(), renewed->RefreshToken);
     EXPECT_EQ(Await(auth->RefreshToken(RefreshTokenDto{renewed->RefreshToken, kDevice}))->StatusCode, 401);
     EXPECT_EQ(dataManager->GetValue<lab::RefreshToken>().Text(), renewed->RefreshToken)
         << "a refused renewal stores nothing";
@@ -235,8 +234,8 @@ TEST_F(AuthServiceTest, ARenewalReadsAsTheHttpStatusAndNeedsAnAccessToken) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         dataManager->RemoveValue<lab::RefreshToken>();
-        server.ClearScripts();
-        server.Script("POST", "/auth/refresh", c.reply);
+        server().ClearScripts();
+        server().Script("POST", "/auth/refresh", c.reply);
 
         auto reply = Await(auth->RefreshToken(RefreshTokenDto{"RT-old", kDevice}));
 
@@ -246,8 +245,8 @@ TEST_F(AuthServiceTest, ARenewalReadsAsTheHttpStatusAndNeedsAnAccessToken) {
         }
         EXPECT_EQ(dataManager->GetValue<lab::RefreshToken>().Text(), c.storedRefresh);
     }
-    server.ClearScripts();
-    server.Script("POST", "/auth/refresh", ScriptedReply::Bytes(500, "<html>down</html>", "text/html"));
+    server().ClearScripts();
+    server().Script("POST", "/auth/refresh", ScriptedReply::Bytes(500, "<html>down</html>", "text/html"));
     EXPECT_TRUE(AwaitFailure<engine::JsonParseError>(auth->RefreshToken(RefreshTokenDto{"RT-old", kDevice})))
         << "a body that is not JSON fails the renewal";
 }
@@ -258,17 +257,17 @@ TEST_F(AuthServiceTest, LogOutClearsTheStoreAndTokenOnlyWhenTheServerAccepts) {
     dataManager->SetValue<AccessToken>(login->AccessToken);
     dataManager->SetValue<UserId>("u-school-1");
 
-    server.Script("DELETE", "/users/logout",
-                  ScriptedReply::Json(401, {{"message", "unauthorized"}}).Times(1));
+    server().Script("DELETE", "/users/logout",
+                    ScriptedReply::Json(401, {{"message", "unauthorized"}}).Times(1));
     EXPECT_FALSE(Await(auth->LogOut()));
     EXPECT_TRUE(handler->HasAccessToken());
     EXPECT_EQ(dataManager->GetValue<AccessToken>().Text(), login->AccessToken);
 
     // The client retries once on a connection that died, so the script closes every one.
-    server.Script("DELETE", "/users/logout", ScriptedReply::Close());
+    server().Script("DELETE", "/users/logout", ScriptedReply::Close());
     EXPECT_TRUE(AwaitFailure<NoAnswerError>(auth->LogOut()));
     EXPECT_TRUE(handler->HasAccessToken());
-    server.ClearScripts();
+    server().ClearScripts();
 
     EXPECT_TRUE(Await(auth->LogOut()));
     EXPECT_FALSE(handler->HasAccessToken());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/net/network.h"
 #include "services/auth/account_test_fixture.h"
 
 namespace lab::b2c {
@@ -35,7 +36,7 @@ class ConsumerAuthenticationTest : public lab::testing::AccountTest {
         Remember(login->RefreshToken);
     }
 
-    std::size_t ProfileFetches() const { return server.RequestsTo("/user-profile").size(); }
+    std::size_t ProfileFetches() { return server().RequestsTo("/user-profile").size(); }
 
     double now = 100.0;
     std::shared_ptr<AuthenticationService> service;
@@ -57,13 +58,14 @@ TEST_F(ConsumerAuthenticationTest, ScreensAskingWithinTwoSecondsShareOneFetchAnd
     auto fresh = Await(service->GetUserInfo(kPhone));
     EXPECT_NE(fresh, first);
     EXPECT_EQ(ProfileFetches(), 2u);
-    EXPECT_NE(Await(service->GetUserInfo(kPhone, true)), fresh) << "a forced refresh fetches inside the window";
+    EXPECT_NE(Await(service->GetUserInfo(kPhone, true)), fresh)
+        << "a forced refresh fetches inside the window";
     EXPECT_EQ(ProfileFetches(), 3u);
 }
 
 TEST_F(ConsumerAuthenticationTest, ARunningFetchIsSharedEvenPastTheWindow) {
     SignIn();
-    server.Script("GET", "/user-profile", ScriptedReply::Delay(std::chrono::milliseconds(300)));
+    server().Script("GET", "/user-profile", ScriptedReply::Delay(std::chrono::milliseconds(300)));
     auto first = service->GetUserInfo(kPhone);
     now += 5.0;
     auto second = service->GetUserInfo(kPhone);
@@ -75,14 +77,16 @@ TEST_F(ConsumerAuthenticationTest, ARunningFetchIsSharedEvenPastTheWindow) {
 
 TEST_F(ConsumerAuthenticationTest, AFailedFetchIsNotReused) {
     SignIn();
-    server.Script("GET", "/user-profile", ScriptedReply::Bytes(200, "<html>maintenance</html>", "text/html").Times(1));
+    server().Script("GET", "/user-profile",
+                    ScriptedReply::Bytes(200, "<html>maintenance</html>", "text/html").Times(1));
     EXPECT_TRUE(AwaitFailure<engine::JsonParseError>(service->GetUserInfo(kPhone)));
 
     auto retried = Await(service->GetUserInfo(kPhone));
     ASSERT_TRUE(retried);
     EXPECT_EQ(ProfileFetches(), 2u) << "sent again at once, inside the window";
 
-    server.Script("GET", "/user-profile", ScriptedReply::Json(200, {{"id", "u-1"}, {"overallStats", nlohmann::json::object()}}));
+    server().Script("GET", "/user-profile",
+                    ScriptedReply::Json(200, {{"id", "u-1"}, {"overallStats", nlohmann::json::object()}}));
     now += 3.0;
     auto error = AwaitFailure<std::runtime_error>(service->GetUserInfo(kPhone));
     ASSERT_TRUE(error);
@@ -102,30 +106,32 @@ TEST_F(ConsumerAuthenticationTest, OfflineTheStoredCopyComesWithoutARequest) {
 
     engine::Network::SetReachability(engine::NetworkReachability::NotReachable);
     now += 10.0;
-    const std::size_t before = server.RequestCount();
+    const std::size_t before = server().RequestCount();
     auto offline = Await(service->GetUserInfo(kPhone));
     ASSERT_TRUE(offline);
     EXPECT_EQ(offline->name, "سارا");
-    EXPECT_EQ(server.RequestCount(), before);
+    EXPECT_EQ(server().RequestCount(), before);
 }
 
 nlohmann::json ProfileBody() {
-    return {{"id", "u-7"},
-            {"phoneNumber", "09123334444"},
-            {"firstName", "نرگس"},
-            {"lastName", "صادقی"},
-            {"gender", "female"},
-            {"avatar", {{"id", "avatar-9"}, {"gender", "female"}, {"imageUrl", "http://x/a.png"}}},
-            {"referralCode", "LAB777"},
-            {"countReferralCode", 3},
-            {"referralCoin", 60},
-            {"schoolName", "فرزانگان"},
-            {"schools", {{{"_id", "s-1"}, {"name", "فرزانگان"}, {"isActive", true}}}},
-            {"city", "شیراز"},
-            {"degrees", "نهم"},
-            {"birthDate", "2007-01-25T00:00:00.000Z"},
-            {"overallStats", {{"totalCoins", 120}, {"totalPurchasedCoins", 30}, {"totalSpentCoins", 40}, {"totalDiamonds", 7}}},
-            {"worldAccess", {{"W1", true}, {"W2", false}}}};
+    return {
+        {"id", "u-7"},
+        {"phoneNumber", "09123334444"},
+        {"firstName", "نرگس"},
+        {"lastName", "صادقی"},
+        {"gender", "female"},
+        {"avatar", {{"id", "avatar-9"}, {"gender", "female"}, {"imageUrl", "http://x/a.png"}}},
+        {"referralCode", "LAB777"},
+        {"countReferralCode", 3},
+        {"referralCoin", 60},
+        {"schoolName", "فرزانگان"},
+        {"schools", {{{"_id", "s-1"}, {"name", "فرزانگان"}, {"isActive", true}}}},
+        {"city", "شیراز"},
+        {"degrees", "نهم"},
+        {"birthDate", "2007-01-25T00:00:00.000Z"},
+        {"overallStats",
+         {{"totalCoins", 120}, {"totalPurchasedCoins", 30}, {"totalSpentCoins", 40}, {"totalDiamonds", 7}}},
+        {"worldAccess", {{"W1", true}, {"W2", false}}}};
 }
 
 std::shared_ptr<UserProfileData> Map(const nlohmann::json& body) {
@@ -275,7 +281,9 @@ TEST_F(ConsumerAuthenticationTest, SignUpInstallsTheTokenAndCreditsTheReferrer) 
     EXPECT_EQ(profile->name, "رضا");
     EXPECT_TRUE(profile->isMale);
     EXPECT_EQ(profile->birthDate, "12/02/1391");
-    EXPECT_EQ(standin::FindAccount(server.Store(), standin::SeededConsumerPhone)->value("countReferralCode", 0), 1);
+    EXPECT_EQ(
+        standin::FindAccount(server().Store(), standin::SeededConsumerPhone)->value("countReferralCode", 0),
+        1);
 
     auto again = AwaitFailure<LoginException>(service->CreateUser(dto));
     ASSERT_TRUE(again);
@@ -288,25 +296,27 @@ TEST_F(ConsumerAuthenticationTest, ARefusedOrIncompleteSignUpFails) {
     dto.deviceUuid = kDevice;
     dto.otp = "12345";
 
-    server.Script("POST", "/users", ScriptedReply::Json(409, {{"message", "این حساب به دستگاه دیگری متصل است"}}).Times(1));
+    server().Script("POST", "/users",
+                    ScriptedReply::Json(409, {{"message", "این حساب به دستگاه دیگری متصل است"}}).Times(1));
     auto bound = AwaitFailure<LoginException>(service->CreateUser(dto));
     ASSERT_TRUE(bound);
     EXPECT_EQ(bound->ErrorCode(), 409);
     EXPECT_STREQ(bound->what(), "این حساب به دستگاه دیگری متصل است");
 
-    server.Script("POST", "/users", ScriptedReply::Bytes(503, "upstream down", "text/plain").Times(1));
+    server().Script("POST", "/users", ScriptedReply::Bytes(503, "upstream down", "text/plain").Times(1));
     auto down = AwaitFailure<LoginException>(service->CreateUser(dto));
     ASSERT_TRUE(down);
     EXPECT_EQ(down->ErrorCode(), 503);
     EXPECT_STREQ(down->what(), "ServiceUnavailable");
 
-    server.Script("POST", "/users", ScriptedReply::Json(201, {{"success", true}, {"message", ""}}).Times(1));
+    server().Script("POST", "/users",
+                    ScriptedReply::Json(201, {{"success", true}, {"message", ""}}).Times(1));
     auto noTokens = AwaitFailure<std::runtime_error>(service->CreateUser(dto));
     ASSERT_TRUE(noTokens);
     EXPECT_STREQ(noTokens->what(), "the sign-up reply has no \"tokens\"");
     EXPECT_FALSE(handler->HasAccessToken());
 
-    server.Script("POST", "/users", ScriptedReply::Close());
+    server().Script("POST", "/users", ScriptedReply::Close());
     EXPECT_TRUE(AwaitFailure<NoAnswerError>(service->CreateUser(dto)));
 }
 
@@ -314,28 +324,29 @@ TEST_F(ConsumerAuthenticationTest, LogoutDropsTheBearerTokenWhateverTheAnswerAnd
     SignIn();
     dataManager->SetValue<AccessToken>("stored-token");
 
-    server.Script("DELETE", "/users/logout", ScriptedReply::Json(500, {{"message", "down"}}).Times(1));
+    server().Script("DELETE", "/users/logout", ScriptedReply::Json(500, {{"message", "down"}}).Times(1));
     EXPECT_FALSE(Await(service->Logout()));
     EXPECT_FALSE(handler->HasAccessToken());
     EXPECT_EQ(dataManager->GetValue<AccessToken>().Text(), "stored-token") << "the screen can put it back";
 
-    handler->SetAccessToken(server.Requests().back().Header("Authorization").substr(7));
-    server.Script("DELETE", "/users/logout", ScriptedReply::Close());
+    handler->SetAccessToken(server().Requests().back().Header("Authorization").substr(7));
+    server().Script("DELETE", "/users/logout", ScriptedReply::Close());
     EXPECT_TRUE(AwaitFailure<NoAnswerError>(service->Logout()));
     EXPECT_FALSE(handler->HasAccessToken());
-    server.ClearScripts();
+    server().ClearScripts();
 
-    handler->SetAccessToken(server.RequestsTo("/users/logout").front().Header("Authorization").substr(7));
+    handler->SetAccessToken(server().RequestsTo("/users/logout").front().Header("Authorization").substr(7));
     EXPECT_TRUE(Await(service->Logout()));
     EXPECT_FALSE(handler->HasAccessToken());
 }
 
 TEST_F(ConsumerAuthenticationTest, ACodeRequestWithoutAnswerStillCompletes) {
-    server.Script("POST", "/users/request-otp", ScriptedReply::Close());
+    server().Script("POST", "/users/request-otp", ScriptedReply::Close());
     Await(service->RequestOtpCode(PhoneNumberDto{kPhone}));
-    server.Script("POST", "/users/request-otp", ScriptedReply::Json(500, {{"message", "sms gateway down"}}));
+    server().Script("POST", "/users/request-otp",
+                    ScriptedReply::Json(500, {{"message", "sms gateway down"}}));
     Await(service->RequestOtpCode(PhoneNumberDto{kPhone}));
-    EXPECT_GE(server.RequestsTo("/users/request-otp").size(), 2u);
+    EXPECT_GE(server().RequestsTo("/users/request-otp").size(), 2u);
 }
 
 }  // namespace

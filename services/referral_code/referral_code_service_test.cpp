@@ -21,8 +21,8 @@ class ReferralCodeServiceTest : public testing::AccountTest {
 TEST_F(ReferralCodeServiceTest, AKnownCodeChecksTrue) {
     EXPECT_TRUE(Await(service->CheckReferralCode(ReferralCodeModel{"LAB20002"})));
     EXPECT_FALSE(Await(service->CheckReferralCode(ReferralCodeModel{"LAB00000"})));
-    EXPECT_EQ(server.LastRequest()->Json(), (nlohmann::json{{"referralCode", "LAB00000"}}));
-    EXPECT_EQ(log.Count(engine::LogLevel::Info, "response CheckReferal Code false"), 1u);
+    EXPECT_EQ(server().LastRequest()->Json(), (nlohmann::json{{"referralCode", "LAB00000"}}));
+    EXPECT_EQ(log().Count(engine::LogLevel::Info, "response CheckReferal Code false"), 1u);
 }
 
 TEST_F(ReferralCodeServiceTest, TheCheckReadsTheReplyAsText) {
@@ -36,13 +36,14 @@ TEST_F(ReferralCodeServiceTest, TheCheckReadsTheReplyAsText) {
         {"quoted false", ScriptedReply::Bytes(200, "\"false\"", "application/json"), false},
         {"another text", ScriptedReply::Bytes(200, "\"valid\"", "application/json"), true},
         {"a number", ScriptedReply::Bytes(201, "1", "application/json"), true},
-        {"a refused check, whatever its text", ScriptedReply::Bytes(404, "\"not found\"", "application/json"), false},
+        {"a refused check, whatever its text", ScriptedReply::Bytes(404, "\"not found\"", "application/json"),
+         false},
         {"a refused check that is not JSON", ScriptedReply::Bytes(502, "<html/>", "text/html"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        server.ClearScripts();
-        server.Script("POST", "/users/check/referral-code", c.reply);
+        server().ClearScripts();
+        server().Script("POST", "/users/check/referral-code", c.reply);
         EXPECT_EQ(Await(service->CheckReferralCode(ReferralCodeModel{"LAB1"})), c.valid);
     }
     const struct {
@@ -55,8 +56,8 @@ TEST_F(ReferralCodeServiceTest, TheCheckReadsTheReplyAsText) {
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.why);
-        server.ClearScripts();
-        server.Script("POST", "/users/check/referral-code", f.reply);
+        server().ClearScripts();
+        server().Script("POST", "/users/check/referral-code", f.reply);
         auto task = service->CheckReferralCode(ReferralCodeModel{"LAB1"});
         ASSERT_TRUE(RunUntilDone(task));
         EXPECT_TRUE(task.IsFaulted());
@@ -65,8 +66,8 @@ TEST_F(ReferralCodeServiceTest, TheCheckReadsTheReplyAsText) {
 
 TEST_F(ReferralCodeServiceTest, SendingACodeLogsTheStatusName) {
     Await(service->SendReferralCode(ReferralCodeModel{"LAB20002"}));
-    EXPECT_EQ(log.Count(engine::LogLevel::Info, "response Refferal Code OK"), 1u);
-    server.Script("POST", "/users/check/referral-code", ScriptedReply::Close());
+    EXPECT_EQ(log().Count(engine::LogLevel::Info, "response Refferal Code OK"), 1u);
+    server().Script("POST", "/users/check/referral-code", ScriptedReply::Close());
     EXPECT_TRUE(AwaitFailure<NoAnswerError>(service->SendReferralCode(ReferralCodeModel{"LAB20002"})));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/network.h"
 #include "services/auth/account_test_fixture.h"
 #include "services/auth/auth_service_imp.h"
 #include "services/user_authentication/user_profile_text.h"
@@ -31,7 +32,7 @@ class SchoolAuthenticationTest : public testing::AccountTest {
         Remember(login->RefreshToken);
     }
 
-    std::size_t ProfileFetches() const { return server.RequestsTo("/user-profile").size(); }
+    std::size_t ProfileFetches() { return server().RequestsTo("/user-profile").size(); }
 
     std::shared_ptr<AuthenticationService> service;
 };
@@ -45,7 +46,7 @@ TEST_F(SchoolAuthenticationTest, EveryOnlineAskFetchesAndStoresTheProfile) {
     EXPECT_NE(first, second);
     EXPECT_EQ(ProfileFetches(), 2u);
     EXPECT_EQ(dataManager->GetValue<OfflineUserInfo>().Value, second);
-    EXPECT_TRUE(server.RequestsTo("/user-profile").front().body.empty()) << "the phone number is not sent";
+    EXPECT_TRUE(server().RequestsTo("/user-profile").front().body.empty()) << "the phone number is not sent";
 
     EXPECT_EQ(second->Id, "u-school-1");
     EXPECT_EQ(second->name, "علی");
@@ -67,23 +68,25 @@ TEST_F(SchoolAuthenticationTest, EveryOnlineAskFetchesAndStoresTheProfile) {
 }
 
 nlohmann::json SchoolProfileBody() {
-    return {{"id", "u-3"},
-            {"firstName", "زهرا"},
-            {"lastName", "کاظمی"},
-            {"gender", "FEMALE"},
-            {"city", "یزد"},
-            {"degree", "نهم"},
-            {"degrees", {"هشتم", "نهم"}},
-            {"referralCode", "LAB3"},
-            {"school",
-             {{"id", "s-9"},
-              {"name", "فرزانگان"},
-              {"teachers",
-               {{{"firstName", "الف"}, {"lastName", "یک"}, {"subject", "فیزیک"}},
-                {{"firstName", "ب"}, {"lastName", "دو"}, {"subject", "شیمی"}},
-                {{"firstName", "پ"}, {"lastName", "سه"}, {"subject", "زیست"}}}}}},
-            {"overallStats", {{"totalCoins", 15}, {"totalDiamonds", 2}, {"averageScore", 17.5}, {"totalTimeSpent", 9000000000}}},
-            {"avatar", {{"id", "avatar-4"}}}};
+    return {
+        {"id", "u-3"},
+        {"firstName", "زهرا"},
+        {"lastName", "کاظمی"},
+        {"gender", "FEMALE"},
+        {"city", "یزد"},
+        {"degree", "نهم"},
+        {"degrees", {"هشتم", "نهم"}},
+        {"referralCode", "LAB3"},
+        {"school",
+         {{"id", "s-9"},
+          {"name", "فرزانگان"},
+          {"teachers",
+           {{{"firstName", "الف"}, {"lastName", "یک"}, {"subject", "فیزیک"}},
+            {{"firstName", "ب"}, {"lastName", "دو"}, {"subject", "شیمی"}},
+            {{"firstName", "پ"}, {"lastName", "سه"}, {"subject", "زیست"}}}}}},
+        {"overallStats",
+         {{"totalCoins", 15}, {"totalDiamonds", 2}, {"averageScore", 17.5}, {"totalTimeSpent", 9000000000}}},
+        {"avatar", {{"id", "avatar-4"}}}};
 }
 
 std::shared_ptr<UserProfileData> Map(const nlohmann::json& body) {
@@ -99,7 +102,8 @@ TEST(SchoolProfileMappingTest, SchoolTeachersAndAvatarAreOptional) {
     EXPECT_EQ(full->totalDiamond, 2);
     ASSERT_EQ(full->teachers.size(), 3u);
     const char* subjects[] = {"فیزیک", "شیمی", "زیست"};
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(full->teachers[i].subjectName, subjects[i]) << "in the reply's order";
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(full->teachers[i].subjectName, subjects[i]) << "in the reply's order";
     EXPECT_EQ(full->totalPurchasedCoins, 0);
     EXPECT_EQ(full->countReferralCode, 0);
 
@@ -110,8 +114,8 @@ TEST(SchoolProfileMappingTest, SchoolTeachersAndAvatarAreOptional) {
         std::size_t teachers;
     } cases[] = {
         {"no school", [](nlohmann::json& b) { b.erase("school"); }, "", "", "avatar-4", 0},
-        {"a school without teachers", [](nlohmann::json& b) { b["school"].erase("teachers"); }, "فرزانگان", "s-9",
-         "avatar-4", 0},
+        {"a school without teachers", [](nlohmann::json& b) { b["school"].erase("teachers"); }, "فرزانگان",
+         "s-9", "avatar-4", 0},
         {"no avatar", [](nlohmann::json& b) { b.erase("avatar"); }, "فرزانگان", "s-9", "", 3},
     };
     for (const auto& c : cases) {
@@ -144,8 +148,8 @@ TEST_F(SchoolAuthenticationTest, AProfileThatCannotBeReadFailsAndKeepsTheStoredC
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        server.ClearScripts();
-        server.Script("GET", "/user-profile", c.reply);
+        server().ClearScripts();
+        server().Script("GET", "/user-profile", c.reply);
         auto task = service->GetUserInfo(kPhone);
         ASSERT_TRUE(RunUntilDone(task));
         EXPECT_TRUE(task.IsFaulted());
@@ -160,7 +164,7 @@ TEST_F(SchoolAuthenticationTest, OfflineTheStoredCopyComesWithoutARequest) {
     stored->name = "آفلاین";
     dataManager->SetValue<OfflineUserInfo>(stored);
     EXPECT_EQ(Await(service->GetUserInfo(kPhone)), stored);
-    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(server().RequestCount(), 0u);
 }
 
 TEST_F(SchoolAuthenticationTest, VerifyingACodeInstallsAReturnedToken) {
@@ -178,11 +182,11 @@ TEST_F(SchoolAuthenticationTest, VerifyingACodeInstallsAReturnedToken) {
     EXPECT_EQ(wrong->Message, "کد تأیید اشتباه است");
     EXPECT_FALSE(handler->HasAccessToken());
 
-    server.Script("POST", "/users/verify-otp",
-                  ScriptedReply::Json(200, {{"Success", true}, {"AccessToken", ""}, {"UserId", "u-1"}}));
+    server().Script("POST", "/users/verify-otp",
+                    ScriptedReply::Json(200, {{"Success", true}, {"AccessToken", ""}, {"UserId", "u-1"}}));
     EXPECT_EQ(Await(service->VerifyOtpCode(VerifyOtpDto{kPhone, "12345"}))->UserId, "u-1");
     EXPECT_FALSE(handler->HasAccessToken());
-    server.Script("POST", "/users/verify-otp", ScriptedReply::Close());
+    server().Script("POST", "/users/verify-otp", ScriptedReply::Close());
     EXPECT_TRUE(AwaitFailure<NoAnswerError>(service->VerifyOtpCode(VerifyOtpDto{kPhone, "12345"})));
 }
 
@@ -198,14 +202,14 @@ TEST_F(SchoolAuthenticationTest, TheProfileUpdateGoesToTheUsersOwnPath) {
     EXPECT_EQ(profile->name, "علیرضا");
     EXPECT_EQ(profile->city, "قم");
     EXPECT_EQ(profile->schoolName, "دبیرستان البرز");
-    const auto sent = server.RequestsTo("/users/u-school-1").front();
+    const auto sent = server().RequestsTo("/users/u-school-1").front();
     EXPECT_EQ(sent.method, "PUT");
     EXPECT_EQ(sent.Json()["schoolName"], "دبیرستان البرز");
 
     // An id is one path segment, whatever it holds; neither a refusal nor no answer is an error.
     Await(service->UpdateUserInfo(dto, "../users/u 2?x=1"));
-    EXPECT_EQ(server.LastRequest()->target, "/users/..%2Fusers%2Fu%202%3Fx%3D1");
-    server.Script("PUT", "/users/{id}", ScriptedReply::Close());
+    EXPECT_EQ(server().LastRequest()->target, "/users/..%2Fusers%2Fu%202%3Fx%3D1");
+    server().Script("PUT", "/users/{id}", ScriptedReply::Close());
     Await(service->UpdateUserInfo(dto, "u-school-1"));
 }
 
@@ -217,12 +221,13 @@ TEST_F(SchoolAuthenticationTest, SignUpAndThePhoneCheck) {
     Await(service->CreateUser(CreateUserDto{phone, "مینا", UserGender::female, "کرج", "هشتم", "شاهد"}));
 
     EXPECT_TRUE(Await(service->CheckPhoneNumber(phone)));
-    EXPECT_EQ(server.RequestsTo("/users").back().Json()["gender"], 1) << "the gender goes out as its number";
+    EXPECT_EQ(server().RequestsTo("/users").back().Json()["gender"], 1)
+        << "the gender goes out as its number";
     EXPECT_FALSE(handler->HasAccessToken());
     Await(service->CreateUser(CreateUserDto{phone, "مینا", UserGender::female, "کرج", "هشتم", "شاهد"}));
-    server.Script("POST", "/users", ScriptedReply::Close());
+    server().Script("POST", "/users", ScriptedReply::Close());
     Await(service->CreateUser(CreateUserDto{phone, "مینا", UserGender::female, "کرج", "هشتم", "شاهد"}));
-    server.Script("POST", "/users/check", ScriptedReply::Close());
+    server().Script("POST", "/users/check", ScriptedReply::Close());
     EXPECT_TRUE(AwaitFailure<NoAnswerError>(service->CheckPhoneNumber(phone)));
 }
 
