@@ -55,8 +55,8 @@ class AccountTest : public LabTest {
         LabTest::SetUp();
         engine::SystemInfo::SetDeviceUniqueIdentifier(kDevice);
         SetupLayer();
-        handler =
-            std::dynamic_pointer_cast<HttpClientRequest>(ServiceLocator::FindService<IHttpRequestHandler>());
+        handler = std::dynamic_pointer_cast<HttpClientRequest>(
+            std::shared_ptr<IHttpRequestHandler>(ServiceLocator::FindService<IHttpRequestHandler>()));
         dataManager = ServiceLocator::FindService<IDataManager>();
         ASSERT_TRUE(handler && dataManager);
     }
