@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/layout_rebuilder.h"

@@ -21,7 +21,7 @@
 // - RegisterUiTypes (ui_types.h) makes every widget available to documents.
 #pragma once
 
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/serial/type_registry.h"
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
