@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/layout_rebuilder.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/ui_test_fixture.h"
 
 namespace engine {

@@ -21,7 +21,6 @@
 // - RegisterUiTypes (ui_types.h) makes every widget available to documents.
 #pragma once
 
-#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -37,6 +36,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/popup_layer.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rtl_text.h"

@@ -1,7 +1,6 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/serial/type_registry.h"
-#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/popup_layer.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
