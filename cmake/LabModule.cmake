@@ -1,3 +1,5 @@
+include(GoogleTest)
+
 # One library per folder: every .cpp below DIR is a source, every *_test.cpp goes into one test
 # binary named <name>_test that CTest runs. EXCLUDE names files (by file name) built elsewhere. A folder with no sources yet is an interface library,
 # so folders can be filled in any order without touching this file.
@@ -36,9 +38,12 @@ function(lab_module name)
   if(tests)
     add_executable(${name}_test ${tests})
     target_link_libraries(${name}_test PRIVATE ${name} ${M_TEST_DEPS} engine_test_main GTest::gmock)
-    add_test(NAME ${name} COMMAND ${name}_test)
-    # No environment: tests find the source tree from a compile-time path (engine/testing), so a
-    # test binary runs the same from any folder.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    # One CTest entry per test, each in a process of its own: no test leans on one that ran before it.
+    # Listed when CTest runs, so a build does not start every sanitised binary. No environment: tests
+    # find the source tree from a compile-time path (engine/testing), so a test runs the same anywhere.
+    gtest_discover_tests(${name}_test
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

@@ -44,10 +44,10 @@ nlohmann::json ConfigEntries(StandInServer& server) {
 
 nlohmann::json DefaultConfigEntries() {
     nlohmann::json entries = nlohmann::json::array();
-    entries.push_back(Entry("cfg-1", "minimumBundleVersion", "حداقل نسخه محتوا",
-                            "کمترین نسخه‌ی برنامه که هنوز می‌تواند محتوای آزمایش‌ها را "
-                            "باز "
-                            "کند",
+    const std::string bundleVersionText =
+        std::string("کمترین نسخه‌ی برنامه که هنوز ") +
+        "می‌تواند محتوای آزمایش‌ها را باز کند";
+    entries.push_back(Entry("cfg-1", "minimumBundleVersion", "حداقل نسخه محتوا", bundleVersionText,
                             {{"minimumBundleVersion", 5}}, "update"));
     const std::string updateTitle = "نسخه‌ی جدید آزمایشگاه منتشر شد";
     const nlohmann::json updateOptions = {"آزمایش‌های تازه‌ی فیزیک و شیمی",

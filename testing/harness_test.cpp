@@ -4,11 +4,18 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/serial/asset_database.h"
+#include "engine/ui/ui_driver.h"
 #include "infrastructure/http/http_client_request_container.h"
 #include "infrastructure/infrastructure_root.h"
 #include "infrastructure/popups/i_popup_manager.h"
@@ -69,6 +76,19 @@ TEST_F(HarnessTest, LoadsAContentSceneByKey) {
     EXPECT_GE(server().RequestsTo("/storage/addressables/catalog.json").size(), 1u);
     // The persistent root survives the load.
     EXPECT_EQ(InfrastructureRoot::Find(), &root());
+    // The apparatus of the scene comes through the same registration the app uses.
+    engine::GameObject* bench = engine::UiDriver::FindByPath("LabMarker/Bench");
+    ASSERT_NE(bench, nullptr);
+    EXPECT_NE(bench->GetComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_NE(bench->GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_NE(bench->GetComponent<engine::Animator>(), nullptr);
+    engine::Transform* burner = bench->transform().Find("Burner");
+    ASSERT_NE(burner, nullptr);
+    EXPECT_NE(burner->gameObject().GetComponent<engine::ParticleSystem>(), nullptr);
+    EXPECT_NE(burner->gameObject().GetComponent<engine::AudioSource>(), nullptr);
+    engine::Transform* camera = bench->transform().Find("BenchCamera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->gameObject().GetComponent<engine::Camera>(), nullptr);
 }
 
 TEST_F(HarnessTest, AContentKeyWithoutAFolderSaysSo) {

@@ -11,11 +11,7 @@ void AudioMixerExposedParameter::Describe(Fields<AudioMixerExposedParameter>& f)
         .Field("group", &AudioMixerExposedParameter::group);
 }
 
-AudioMixer::AudioMixer()
-    : _exposed{{"NarrationVolume", 0.0f, "Narration"},
-               {"AmbientVolume", 0.0f, "Ambient"},
-               {"SfxVolume", 0.0f, "Sfx"}},
-      _groupNames{"Master", "Narration", "Ambient", "Sfx"} {}
+AudioMixer::AudioMixer() : _groupNames{"Master"} {}
 
 const AudioMixerExposedParameter* AudioMixer::Find(std::string_view name) const {
     for (const auto& p : _exposed)

@@ -7,8 +7,8 @@
 // - SetFloat / GetFloat on a name the mixer does not expose return false and change nothing.
 // - An exposed level may name the group it controls; a group's level is the sum of its levels and
 //   the "Master" group's.
-// - Constructor values are the lab's mixer: levels "NarrationVolume", "AmbientVolume" and "SfxVolume"
-//   at 0 dB on the groups "Narration", "Ambient" and "Sfx", under "Master".
+// - A mixer made in code has only the "Master" group and exposes nothing: the fallback. The lab's
+//   mixer, with its levels and groups, is a data asset like any other ("audio/LabMixer").
 // - In documents a source names its group as {"mixer": "<asset path>", "group": "<group name>"}.
 #pragma once
 

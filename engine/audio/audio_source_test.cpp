@@ -137,7 +137,9 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWithItsObjectAndDisablingStops) {
 }
 
 TEST_F(AudioSourceTest, TheOutputGroupsMixerLevelReachesTheAudibleVolume) {
-    auto mixer = std::make_shared<AudioMixer>();
+    RegisterAudioTypes(TypeRegistry::Get());
+    AssetDatabase::Get().SetRoot(testing::SourceDir() / "assets");
+    auto mixer = AssetDatabase::Get().Load<AudioMixer>("audio/LabMixer");
     AudioSource& source = MakeSource();
     source.outputAudioMixerGroup = mixer->FindGroup("Narration");
     source.SetVolume(0.5f);
@@ -156,7 +158,8 @@ TEST_F(AudioSourceTest, SourcesMixersAndClipsComeFromDocuments) {
     testing::TempDir dir;
     AssetDatabase::Get().SetRoot(dir.Path());
     std::filesystem::create_directories(dir.Path() / "audio");
-    std::ofstream(dir.Path() / "audio/Mixer.json") << R"({"type": "AudioMixer", "fields": {}})";
+    std::ofstream(dir.Path() / "audio/Mixer.json")
+        << R"({"type": "AudioMixer", "fields": {"groups": ["Master", "Sfx"]}})";
     std::ofstream(dir.Path() / "audio/Bubbles.json") << R"({"type": "AudioClip", "fields": {"length": 1.5}})";
     auto roots = SceneDocument::Build(JsonModel::ParseText(R"({"objects": [{"id": "sfx", "components": [
         {"type": "AudioSource", "fields": {"clip": "audio/Bubbles", "volume": 0.8, "loop": true,

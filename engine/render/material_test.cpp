@@ -8,14 +8,25 @@
 #include "engine/core/runtime.h"
 #include "engine/render/material_property_block.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_types.h"
 #include "engine/render/shader.h"
+#include "engine/serial/asset_database.h"
+#include "engine/testing/test_support.h"
 #include "engine/tween/property_tweens.h"
 
 namespace engine {
 namespace {
 
+// The effect shaders are the app's shader documents.
+bool UseAppShaders() {
+    RegisterRenderTypes(TypeRegistry::Get());
+    AssetDatabase::Get().SetRoot(testing::SourceDir() / "assets");
+    return true;
+}
+
 class MaterialTest : public ::testing::Test {
   protected:
+    bool appShaders = UseAppShaders();
     Runtime& runtime = Runtime::Get();
     std::shared_ptr<Material> glass = std::make_shared<Material>(Shader::Find("Lab/Glow"));
 

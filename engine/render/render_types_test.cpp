@@ -29,6 +29,9 @@ class RenderDocumentTest : public ::testing::Test {
         RegisterRenderTypes(TypeRegistry::Get());
         RegisterStateMachineBehaviour<Blink>("Blink");
         AssetDatabase::Get().SetRoot(dir.Path());
+        std::filesystem::create_directories(dir / "shaders");
+        std::filesystem::copy_file(testing::SourceDir() / "assets/shaders/Liquid.json",
+                                   dir / "shaders/Liquid.json");
     }
     void Write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((dir.Path() / path).parent_path());

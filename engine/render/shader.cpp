@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
+#include "engine/serial/asset_database.h"
 #include "engine/serial/engine_codecs.h"
 
 namespace engine {
@@ -63,14 +64,6 @@ ShaderProperty TextureProperty(std::string name) {
     return p;
 }
 
-ShaderProperty VectorProperty(std::string name, Vector4 value = {}) {
-    ShaderProperty p;
-    p.name = std::move(name);
-    p.type = ShaderPropertyType::Vector;
-    p.defaultVector = value;
-    return p;
-}
-
 // The slots every built-in shader has, so code written against either naming finds its colour and map.
 std::vector<ShaderProperty> Common(std::vector<ShaderProperty> extra) {
     std::vector<ShaderProperty> all{ColorProperty("_BaseColor"), TextureProperty("_BaseMap"),
@@ -91,40 +84,39 @@ std::vector<std::shared_ptr<Shader>> MakeBuiltIns() {
     add(Shader::kSpriteName, {}, 3000);
     add(Shader::kParticlesName, {ColorProperty("_EmissionColor", Color::black())}, 3000);
     add(Shader::kInstancedName, {FloatProperty("_Scale", 1.0f)});
-    // Effect shaders of the experiment scenes.
-    add("Lab/Glow",
-        {ColorProperty("_MainColor"), ColorProperty("_Emissive", Color::black()),
-         ColorProperty("_Emissive_Color", Color::black()), FloatProperty("_Intensity", 1.0f),
-         FloatProperty("_GlowIntensity")},
-        3000);
-    add("Lab/Liquid",
-        {ColorProperty("_OverlayColor", Color::clear()), FloatProperty("_Fillness", 0.0f, T::Range),
-         FloatProperty("_FillLevel", 0.0f, T::Range), FloatProperty("_CutHeight"),
-         FloatProperty("_CutoffHeight"), FloatProperty("_Opacity", 1.0f, T::Range)},
-        3000);
-    add("Lab/Dissolve",
-        {FloatProperty("_Slider", 0.0f, T::Range), FloatProperty("_DissolveSlider", 0.0f, T::Range),
-         FloatProperty("_Wet_Slider", 0.0f, T::Range), FloatProperty("_Wet_Power", 1.0f),
-         ColorProperty("_WetColor")});
-    add("Lab/Deform",
-        {FloatProperty("_M1"), FloatProperty("_M2"), FloatProperty("_M3"), FloatProperty("_Inflate"),
-         FloatProperty("_StartInflateY"), FloatProperty("_Alpha", 1.0f, T::Range)},
-        3000);
-    add("Lab/Burn", {VectorProperty("_BurnData"), FloatProperty("_ActiveBurns", 0.0f, T::Int),
-                     FloatProperty("_MaxBurnRadius", 1.0f)});
-    add("Lab/Powder", {FloatProperty("_PowderIntensity"), FloatProperty("_DiffusionDepth"),
-                       FloatProperty("_TurbulenceAmount")});
-    add("Lab/Indicator", {ColorProperty("_PHColor")});
-    add("Lab/Mask",
-        {VectorProperty("_ParticlePosition"), VectorProperty("_Mask_Position"),
-         FloatProperty("_Mask_Radius", 1.0f), FloatProperty("_Mask_Softness", 0.3f)},
-        3000);
-    add("Lab/Spot",
-        {FloatProperty("_Sharpness", 1.0f), FloatProperty("_SpotSize", 1.0f),
-         FloatProperty("_Brightness", 1.0f), FloatProperty("_Intensity", 1.0f)},
-        3000);
     return s;
 }
+
+struct ShaderTable;
+ShaderTable& Table();
+
+}  // namespace
+
+// A "Lab/<Name>" shader that is not built in is the shader document "shaders/<Name>" of the asset
+// folders (the effect shaders ship as data); once loaded it is found like an added one.
+std::shared_ptr<Shader> Shader::FromAssets(std::string_view shaderName) {
+    constexpr std::string_view kPrefix = "Lab/";
+    if (!shaderName.starts_with(kPrefix) || shaderName.size() == kPrefix.size()) return nullptr;
+    const std::string path = "shaders/" + std::string(shaderName.substr(kPrefix.size()));
+    auto& database = AssetDatabase::Get();
+    if (!AssetDatabase::IsPlainPath(path) || !database.Locate(path, {".json"})) return nullptr;
+    std::shared_ptr<Shader> shader;
+    try {
+        shader = database.Load<Shader>(path);
+    } catch (const DocumentError& error) {
+        Log::Error(error.what());
+        return nullptr;
+    }
+    if (shader->name() != shaderName) {
+        Log::Error("the shader document \"" + path + "\" is named \"" + shader->name() + "\", not \"" +
+                   std::string(shaderName) + "\"");
+        return nullptr;
+    }
+    Add(shader);
+    return shader;
+}
+
+namespace {
 
 struct ShaderTable {
     std::vector<std::shared_ptr<Shader>> builtIn = MakeBuiltIns();
@@ -193,7 +185,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view shaderName) {
         if (s->name() == shaderName) return s;
     for (const auto& s : table.added)
         if (s->name() == shaderName) return s;
-    return nullptr;
+    return FromAssets(shaderName);
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view shaderName, std::string_view fallbackName) {

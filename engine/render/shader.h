@@ -3,12 +3,15 @@
 //
 // Rules it keeps:
 // - Shader::Find looks up by shader name: the built-in table first, then shaders added with
-//   Shader::Add. Unknown names give null (the two-name form falls back to the second name).
+//   Shader::Add, then, for "Lab/<Name>", the shader document "shaders/<Name>" of the asset folders
+//   (the effect shaders of the experiment scenes ship there as data). Unknown names give null (the
+//   two-name form falls back to the second name).
 // - Property ids (Shader::PropertyToID) are small integers handed out per distinct name, stable for
 //   the life of the process. They are never reset: code caches them in statics, and a name maps to
 //   the same id before and after a test's process-state reset.
-// - The built-in shaders declare the common slots ("_Color", "_MainTex", "_BaseColor", "_BaseMap")
-//   plus the properties the lab's effect materials use; scenes declare their own shaders as assets.
+// - The built-in shaders (lit, unlit, sprite, particles, instanced: the fallback a material always
+//   has) declare the common slots ("_Color", "_MainTex", "_BaseColor", "_BaseMap"); effect and scene
+//   shaders are documents.
 // - In documents a shader is named by its shader name ("Lab/Lit") or by the asset path of a
 //   shader document.
 #pragma once
@@ -87,6 +90,8 @@ class Shader : public DataAsset, public std::enable_shared_from_this<Shader> {
     static void Describe(Fields<Shader>& f);
 
   private:
+    static std::shared_ptr<Shader> FromAssets(std::string_view shaderName);
+
     std::string _shaderName;
     std::vector<ShaderProperty> _properties;
     int _renderQueue = 2000;

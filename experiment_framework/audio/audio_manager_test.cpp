@@ -10,6 +10,7 @@
 #include "engine/ar/image_target_observer.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/serial/asset_database.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_manager.h"
@@ -24,6 +25,12 @@ using engine::GameObject;
 
 class AudioManagerTest : public lab::testing::LabTest {
   protected:
+    void SetUp() override {
+        LabTest::SetUp();
+        // The lab's mixer as the app ships it: a mixer made in code exposes no levels.
+        mixer = engine::AssetDatabase::Get().Load<engine::AudioMixer>("audio/LabMixer");
+    }
+
     engine::AudioSource& Source(const std::string& name, bool loop = false) {
         auto& source = GameObject::Create(name).AddComponent<engine::AudioSource>();
         source.playOnAwake = false;
@@ -55,7 +62,7 @@ class AudioManagerTest : public lab::testing::LabTest {
         return levels;
     }
 
-    std::shared_ptr<engine::AudioMixer> mixer = std::make_shared<engine::AudioMixer>();
+    std::shared_ptr<engine::AudioMixer> mixer;
 };
 
 TEST_F(AudioManagerTest, TheThreeDViewPlaysAtTheAuthoredLevelsWithEffectsHeldLow) {

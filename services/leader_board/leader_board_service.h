@@ -53,8 +53,8 @@ class LeaderBoardService : public Service {
     // An empty id, school or city (or the course "all") leaves its part out of the query. Nullopt
     // when no answer came; fails when the answer cannot be read or has no "topUsers".
     virtual engine::Task<std::optional<std::vector<LeaderBoardModel>>> GetLeaderBoard(std::string courseId,
-                                                                                     std::string schoolId,
-                                                                                     std::string city) = 0;
+                                                                                      std::string schoolId,
+                                                                                      std::string city) = 0;
     virtual UserStatisticModel GetPlayerStatistic(int playerId) = 0;
     // The student of the last ranking with the neighbours above and below, in that order; empty
     // when that ranking did not place the student, or when there is none.
