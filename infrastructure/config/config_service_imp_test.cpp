@@ -4,16 +4,16 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/net/net_test_fixture.h"
 #include "infrastructure/http/http_client_request.h"
 #include "standin/config_routes.h"
+#include "testing/net_test.h"
 
 namespace lab {
 namespace {
 
 using standin::ScriptedReply;
 
-class ConfigServiceImpTest : public engine::testing::NetTest {
+class ConfigServiceImpTest : public lab::testing::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();

@@ -9,12 +9,12 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/device/permissions.h"
-#include "engine/net/net_test_fixture.h"
 #include "engine/testing/test_support.h"
 #include "infrastructure/data_fields.h"
 #include "infrastructure/http/http_client_request.h"
 #include "infrastructure/register_data_fields.h"
 #include "standin/config_routes.h"
+#include "testing/net_test.h"
 
 namespace lab {
 namespace {
@@ -23,7 +23,7 @@ using engine::Permissions;
 using standin::ScriptedReply;
 using Names = std::vector<std::string>;
 
-class PermissionServiceAndroidTest : public engine::testing::NetTest {
+class PermissionServiceAndroidTest : public lab::testing::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();

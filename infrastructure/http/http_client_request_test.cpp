@@ -11,13 +11,13 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/net/net_test_fixture.h"
 #include "engine/serial/asset_database.h"
 #include "engine/serial/type_registry.h"
 #include "engine/testing/test_support.h"
 #include "infrastructure/infrastructure_root.h"
 #include "infrastructure/popups/i_popup_manager.h"
 #include "standin/silent_listener.h"
+#include "testing/net_test.h"
 
 namespace lab {
 namespace {
@@ -57,7 +57,7 @@ class EchoResponse : public HttpResponse {
     }
 };
 
-class HttpClientRequestTest : public engine::testing::NetTest {
+class HttpClientRequestTest : public lab::testing::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();

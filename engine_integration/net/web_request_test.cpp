@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/net/net_test_fixture.h"
 #include "engine/testing/test_support.h"
 #include "standin/infrastructure_routes.h"
 #include "standin/silent_listener.h"
+#include "testing/net_test.h"
 
 namespace engine {
 namespace {
@@ -23,7 +23,7 @@ std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class WebRequestTest : public testing::NetTest {
+class WebRequestTest : public lab::testing::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();

@@ -8,9 +8,9 @@
 #include "engine/core/delay.h"
 #include "engine/core/process_state.h"
 #include "engine/core/time.h"
-#include "engine/net/net_test_fixture.h"
 #include "engine/net/transfer_pump.h"
 #include "standin/silent_listener.h"
+#include "testing/net_test.h"
 
 namespace engine {
 namespace {
@@ -25,7 +25,7 @@ using standin::ScriptedReply;
 constexpr auto kShortTimeout = 300ms;
 constexpr auto kSlack = 700ms;
 
-class HttpClientTest : public testing::NetTest {
+class HttpClientTest : public lab::testing::NetTest {
   protected:
     void SetUp() override {
         NetTest::SetUp();

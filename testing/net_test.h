@@ -1,5 +1,6 @@
-// Shared by the network tests: a bare stand-in server on loopback, reachability forced on (the
-// default ignores loopback), and a helper that runs frames until a task completes.
+// The fixture for tests that talk to a bare stand-in server on loopback (no app routes; each test
+// adds or scripts its own), with reachability forced on (the default ignores loopback), and helpers
+// that run frames until a task completes. Tests of whole clients and screens use LabTest instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +13,14 @@
 #include "engine/net/network.h"
 #include "standin/stand_in_server.h"
 
-namespace engine::testing {
+namespace lab::testing {
 
 class NetTest : public ::testing::Test {
   protected:
     NetTest() : server(BareServer()) {}
 
     void SetUp() override {
-        Network::SetReachability(NetworkReachability::ViaLocalAreaNetwork);
+        engine::Network::SetReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
         server.Start();
     }
 
@@ -33,13 +34,13 @@ class NetTest : public ::testing::Test {
 
     // Frames (each may wait on the sockets for up to one delta of wall time) until `task` completes.
     template <class T>
-    bool RunUntilDone(const Task<T>& task, double maxSeconds = 20.0) {
-        return Runtime::Get().RunUntil([&] { return task.IsCompleted(); }, maxSeconds);
+    bool RunUntilDone(const engine::Task<T>& task, double maxSeconds = 20.0) {
+        return engine::Runtime::Get().RunUntil([&] { return task.IsCompleted(); }, maxSeconds);
     }
 
     // Wall time of a whole exchange, for the time-out cases (real sockets, real time).
     template <class T>
-    std::chrono::milliseconds TimeUntilDone(const Task<T>& task, double maxSeconds = 20.0) {
+    std::chrono::milliseconds TimeUntilDone(const engine::Task<T>& task, double maxSeconds = 20.0) {
         auto start = std::chrono::steady_clock::now();
         RunUntilDone(task, maxSeconds);
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -49,4 +50,4 @@ class NetTest : public ::testing::Test {
     standin::StandInServer server;
 };
 
-}  // namespace engine::testing
+}  // namespace lab::testing

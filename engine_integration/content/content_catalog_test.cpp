@@ -19,6 +19,7 @@
 #include "standin/content_shelf.h"
 #include "standin/silent_listener.h"
 #include "standin/stand_in_server.h"
+#include "testing/net_test.h"
 
 namespace engine {
 namespace {
@@ -69,21 +70,14 @@ void WriteFile(const std::filesystem::path& file, std::string_view text) {
 constexpr std::size_t kBundleBytes = 256 * 1024;
 
 // The content server in-process with the lab's content on its shelf, and the catalogue pointed at it.
-class ContentTest : public ::testing::Test {
+class ContentTest : public lab::testing::NetTest {
   protected:
-    ContentTest() : server(BareServer()), shelf(server.Store()) {}
-
-    static standin::StandInServer::Options BareServer() {
-        standin::StandInServer::Options options;
-        options.appRoutes = false;
-        return options;
-    }
+    ContentTest() : shelf(server.Store()) {}
 
     void SetUp() override {
         Journal().clear();
-        Network::SetReachability(NetworkReachability::ViaLocalAreaNetwork);
         standin::RegisterContentRoutes(server);
-        server.Start();
+        NetTest::SetUp();
         ContentCatalog::SetBaseUrl(server.BaseUrl());
         ContentCatalog::SetCacheFolder(dir / "cache");
         TypeRegistry::Get().RegisterComponent<LabProbe>("LabProbe");
@@ -131,7 +125,6 @@ class ContentTest : public ::testing::Test {
 
     testing::TempDir dir;
     Runtime& runtime = Runtime::Get();
-    standin::StandInServer server;
     standin::ContentShelf shelf;
 };
 
