@@ -10,6 +10,7 @@
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/testing/journal.h"
 
 namespace engine {
 namespace {
@@ -18,10 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using testing::Journal;
+using testing::TakeJournal;
 
 // Writes one line per callback: "<label>.<callback>".
 class Probe : public Component {
@@ -44,8 +43,6 @@ class Probe : public Component {
 
 class LifecycleTest : public ::testing::Test {
   protected:
-    void SetUp() override { Journal().clear(); }
-    std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
     Runtime& runtime = Runtime::Get();
 };
 
@@ -71,50 +68,50 @@ TEST_F(LifecycleTest, SmallSceneAcrossASceneLoadAndQuit) {
     runtime.Step(dt);
     runtime.Quit();
 
-    EXPECT_THAT(Take(), ElementsAreArray<std::string>({
-                            // frame 1 ends with the load: creation and enable of all, then the event
-                            "a.Awake",
-                            "a.OnEnable",
-                            "b.Awake",
-                            "b.OnEnable",
-                            "loaded First",
-                            // frame 2: the fixed step comes before Start, so it skips the new ones
-                            "a.Start",
-                            "b.Start",
-                            "a.Update",
-                            "b.Update",
-                            "a.LateUpdate",
-                            "b.LateUpdate",
-                            // frame 3
-                            "a.FixedUpdate",
-                            "b.FixedUpdate",
-                            "a.Update",
-                            "b.Update",
-                            "a.LateUpdate",
-                            "b.LateUpdate",
-                            // frame 4 ends with the next load: the old scene is torn down first
-                            "a.FixedUpdate",
-                            "b.FixedUpdate",
-                            "a.Update",
-                            "b.Update",
-                            "a.LateUpdate",
-                            "b.LateUpdate",
-                            "a.OnDisable",
-                            "b.OnDisable",
-                            "a.OnDestroy",
-                            "b.OnDestroy",
-                            "c.Awake",
-                            "c.OnEnable",
-                            "loaded Second",
-                            // frame 5
-                            "c.Start",
-                            "c.Update",
-                            "c.LateUpdate",
-                            // quit: quit callbacks, then teardown
-                            "c.OnApplicationQuit",
-                            "c.OnDisable",
-                            "c.OnDestroy",
-                        }));
+    EXPECT_THAT(TakeJournal(), ElementsAreArray<std::string>({
+                                   // frame 1 ends with the load: creation and enable of all, then the event
+                                   "a.Awake",
+                                   "a.OnEnable",
+                                   "b.Awake",
+                                   "b.OnEnable",
+                                   "loaded First",
+                                   // frame 2: the fixed step comes before Start, so it skips the new ones
+                                   "a.Start",
+                                   "b.Start",
+                                   "a.Update",
+                                   "b.Update",
+                                   "a.LateUpdate",
+                                   "b.LateUpdate",
+                                   // frame 3
+                                   "a.FixedUpdate",
+                                   "b.FixedUpdate",
+                                   "a.Update",
+                                   "b.Update",
+                                   "a.LateUpdate",
+                                   "b.LateUpdate",
+                                   // frame 4 ends with the next load: the old scene is torn down first
+                                   "a.FixedUpdate",
+                                   "b.FixedUpdate",
+                                   "a.Update",
+                                   "b.Update",
+                                   "a.LateUpdate",
+                                   "b.LateUpdate",
+                                   "a.OnDisable",
+                                   "b.OnDisable",
+                                   "a.OnDestroy",
+                                   "b.OnDestroy",
+                                   "c.Awake",
+                                   "c.OnEnable",
+                                   "loaded Second",
+                                   // frame 5
+                                   "c.Start",
+                                   "c.Update",
+                                   "c.LateUpdate",
+                                   // quit: quit callbacks, then teardown
+                                   "c.OnApplicationQuit",
+                                   "c.OnDisable",
+                                   "c.OnDestroy",
+                               }));
     EXPECT_EQ(SceneManager::activeSceneName(), "Second");
     EXPECT_TRUE(runtime.hasQuit());
 }
@@ -153,9 +150,9 @@ TEST_F(LifecycleTest, StartRunsAfterEveryEnableOfTheObjectsPresentAtLoad) {
 TEST_F(LifecycleTest, AddComponentOnAnActiveObjectRunsCreationAndEnableAtOnceAndStartAtStepFive) {
     GameObject& o = GameObject::Create("o");
     o.AddComponent<Probe>("p");
-    EXPECT_THAT(Take(), ElementsAre("p.Awake", "p.OnEnable"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.Awake", "p.OnEnable"));
     runtime.Step(0.01f);
-    EXPECT_THAT(Take(), ElementsAre("p.Start", "p.Update", "p.LateUpdate"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.Start", "p.Update", "p.LateUpdate"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersCreationToItsFirstActivation) {
@@ -164,27 +161,27 @@ TEST_F(LifecycleTest, InactiveObjectDefersCreationToItsFirstActivation) {
     GameObject& child = GameObject::Create("child", parent);
     child.AddComponent<Probe>("c");
     runtime.Step();
-    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_THAT(TakeJournal(), IsEmpty());
     EXPECT_TRUE(child.activeSelf());
     EXPECT_FALSE(child.activeInHierarchy());
 
     parent.SetActive(true);
-    EXPECT_THAT(Take(), ElementsAre("c.Awake", "c.OnEnable"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("c.Awake", "c.OnEnable"));
     parent.SetActive(false);
     parent.SetActive(true);
-    EXPECT_THAT(Take(), ElementsAre("c.OnDisable", "c.OnEnable"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("c.OnDisable", "c.OnEnable"));
 }
 
 TEST_F(LifecycleTest, SetActiveToTheCurrentValueDoesNothing) {
     GameObject& o = GameObject::Create("o");
     o.AddComponent<Probe>("p");
     runtime.Step();
-    Take();
+    TakeJournal();
     o.SetActive(true);
-    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_THAT(TakeJournal(), IsEmpty());
     o.SetActive(false);
     o.SetActive(false);
-    EXPECT_THAT(Take(), ElementsAre("p.OnDisable"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.OnDisable"));
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsCreationButNotEnableNorUpdates) {
@@ -194,10 +191,10 @@ TEST_F(LifecycleTest, DisabledComponentGetsCreationButNotEnableNorUpdates) {
     p.SetEnabled(false);
     o.SetActive(true);
     runtime.Step();
-    EXPECT_THAT(Take(), ElementsAre("p.Awake"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.Awake"));
     p.SetEnabled(true);
     runtime.Step();
-    EXPECT_THAT(Take(), ElementsAre("p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndIdempotent) {
@@ -206,7 +203,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndIdempotent) {
     GameObject& child = GameObject::Create("child", parent);
     child.AddComponent<Probe>("c");
     runtime.Step();
-    Take();
+    TakeJournal();
     Ref<GameObject> parentRef(parent);
     Ref<Probe> childProbe(child.GetComponent<Probe>());
 
@@ -217,10 +214,10 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndIdempotent) {
     EXPECT_TRUE(child.destroyQueued());
     runtime.Step();
     // The second frame of 0.01 s completes a fixed step.
-    EXPECT_THAT(Take(), ElementsAre("p.FixedUpdate", "c.FixedUpdate", "p.Update", "c.Update", "p.LateUpdate",
-                                    "c.LateUpdate",
-                                    // the subtree is disabled first, then destroyed
-                                    "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.FixedUpdate", "c.FixedUpdate", "p.Update", "c.Update",
+                                           "p.LateUpdate", "c.LateUpdate",
+                                           // the subtree is disabled first, then destroyed
+                                           "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"));
     EXPECT_FALSE(parentRef);
     EXPECT_EQ(parentRef, nullptr);
     EXPECT_FALSE(childProbe);
@@ -231,9 +228,9 @@ TEST_F(LifecycleTest, DestroyImmediateRunsTheCallbacksAtOnce) {
     GameObject& o = GameObject::Create("o");
     Probe& p = o.AddComponent<Probe>("p");
     Ref<Probe> ref(p);
-    Take();
+    TakeJournal();
     Component::DestroyImmediate(p);
-    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "p.OnDestroy"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.OnDisable", "p.OnDestroy"));
     EXPECT_FALSE(ref);
     EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
     GameObject::DestroyImmediate(o);
@@ -245,11 +242,11 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
     Probe& p = o.AddComponent<Probe>("p");
     Ref<Probe> ref(p);
     runtime.Step();
-    Take();
+    TakeJournal();
     Component::Destroy(p);
     Component::Destroy(o.transform());
     runtime.Step();
-    EXPECT_THAT(Take(),
+    EXPECT_THAT(TakeJournal(),
                 ElementsAre("p.FixedUpdate", "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"));
     EXPECT_FALSE(ref);
     EXPECT_EQ(o.components().size(), 1u);
@@ -286,13 +283,13 @@ TEST_F(LifecycleTest, CapturesOfPendingDelayedCallsDieSafelyWithTheirObject) {
     guard.reset();
     second.reset();
     runtime.Step();
-    Take();
+    TakeJournal();
 
     other.CancelInvoke();
     EXPECT_EQ(runtime.pendingInvokeCount(), 9u) << "the pending call on 'o' and eight new ones";
     GameObject::Destroy(o);
     runtime.Step();
-    EXPECT_THAT(Take(), ::testing::Contains("p.OnDestroy"));
+    EXPECT_THAT(TakeJournal(), ::testing::Contains("p.OnDestroy"));
     EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1u);
     runtime.Step();
     EXPECT_EQ(calls, 16) << "calls scheduled while others were dropped still run";
@@ -324,18 +321,18 @@ TEST_F(LifecycleTest, QuitReachesEveryLiveComponentIncludingKeptObjects) {
     SceneManager::RegisterScene("Other", [](Scene&) {});
     SceneManager::LoadScene("Other");
     runtime.Step();
-    Take();
+    TakeJournal();
     runtime.Quit();
-    EXPECT_THAT(Take(), ElementsAre("kept.OnApplicationQuit", "kept.OnDisable", "kept.OnDestroy"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("kept.OnApplicationQuit", "kept.OnDisable", "kept.OnDestroy"));
     runtime.Step();
-    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_THAT(TakeJournal(), IsEmpty());
 }
 
 TEST_F(LifecycleTest, ProcessResetTearsTheScenesDownWithTheirCallbacks) {
     GameObject::Create("o").AddComponent<Probe>("p");
-    Take();
+    TakeJournal();
     ResetProcessState();
-    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "p.OnDestroy"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("p.OnDisable", "p.OnDestroy"));
     EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0u);
 }
 

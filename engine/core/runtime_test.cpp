@@ -7,6 +7,7 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/testing/journal.h"
 
 namespace engine {
 namespace {
@@ -15,10 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using testing::Journal;
 
 class Stages : public Component {
   public:
@@ -50,7 +48,6 @@ Routine EndOfFrame() {
 
 class RuntimeTest : public ::testing::Test {
   protected:
-    void SetUp() override { Journal().clear(); }
     void Hook(FrameStage stage, const char* name) {
         Runtime::AddStageHook(stage, name, [name](float) { Journal().push_back(name); });
     }

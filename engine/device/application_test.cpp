@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/device/attribution_client.h"
 #include "engine/device/clipboard.h"
@@ -120,8 +121,16 @@ TEST(ServiceClients, AttributionAndAnalyticsRecordWhatTheyAreAsked) {
                                                        "GameAnalyticsClient: Initialize"));
 }
 
-TEST(ServiceClients, ClientsAndTheirSubscribersAreResetBetweenTests) {
+TEST(ServiceClients, TheProcessStateResetEmptiesTheClientsAndTheirSubscribers) {
+    PushMessagingClient::Get().tokenReceived.Add([](const std::string&) {});
+    PushMessagingClient::Get().DeliverToken("t");
+    AttributionClient::Get().Init("app-id-1");
+    GameAnalyticsClient::Get().Initialize();
+
+    ResetProcessState();
+
     EXPECT_EQ(PushMessagingClient::Get().tokenReceived.Count(), 0u);
+    EXPECT_EQ(PushMessagingClient::Get().tokensDelivered(), 0);
     EXPECT_FALSE(AttributionClient::Get().isInitialized());
     EXPECT_EQ(GameAnalyticsClient::Get().initializeCalls(), 0);
 }

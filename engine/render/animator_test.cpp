@@ -8,16 +8,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/testing/journal.h"
 
 namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using testing::Journal;
 
 class Recorder : public StateMachineBehaviour {
   public:
@@ -43,7 +41,6 @@ std::shared_ptr<AnimationClip> Rise(float to, float seconds) {
 class AnimatorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Journal().clear();
         controller->AddParameter("Start", AnimatorControllerParameterType::Bool);
         controller->AddParameter("Trigger", AnimatorControllerParameterType::Trigger);
         controller->AddParameter("Progress", AnimatorControllerParameterType::Float);

@@ -9,16 +9,14 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/fsm.h"
+#include "engine/testing/journal.h"
 
 namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using testing::Journal;
 
 // Sends its event to a state machine found through the player's references, as scene clips do.
 class SendToMachine : public PlayableBehaviour {
@@ -44,7 +42,6 @@ class SendToMachine : public PlayableBehaviour {
 class PlayableDirectorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Journal().clear();
         auto clip = std::make_shared<AnimationClip>();
         clip->SetCurve("Crank", "localEulerAngles.z", AnimationCurve::Linear(0.0f, 0.0f, 4.0f, 360.0f));
         clip->SetCurve("", "localPosition.y", AnimationCurve::Linear(0.0f, 0.0f, 4.0f, 2.0f));

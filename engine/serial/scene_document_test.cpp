@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/serial/type_registry.h"
+#include "engine/testing/journal.h"
 #include "engine/testing/test_support.h"
 
 namespace engine {
@@ -17,10 +18,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using testing::Journal;
+using testing::TakeJournal;
 
 struct LabSettings : DataAsset {
     int step = 1;
@@ -160,7 +159,6 @@ class Values : public Component {
 class SceneDocumentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Journal().clear();
         auto& registry = TypeRegistry::Get();
         RegisterSerialTypes(registry);
         registry.RegisterAsset<LabSettings>("LabSettings");
@@ -180,8 +178,6 @@ class SceneDocumentTest : public ::testing::Test {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
     }
-
-    std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
 
     static GameObject* Find(const std::string& name) {
         GameObject* found = nullptr;
@@ -220,10 +216,10 @@ TEST_F(SceneDocumentTest, SceneLoadsRunsItsLifecycleAndCallsTheBoundOperation) {
     runtime.Step();
     EXPECT_EQ(SceneManager::activeSceneName(), "Lab");
     // Every reference is wired before the first callback; Start waits for the next frame.
-    EXPECT_THAT(Take(), ElementsAre("Counter.Awake spinner=Wheel settings=Lab", "Counter.OnEnable",
-                                    "Spinner.Awake counter=Lab", "Spinner.OnEnable"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("Counter.Awake spinner=Wheel settings=Lab", "Counter.OnEnable",
+                                           "Spinner.Awake counter=Lab", "Spinner.OnEnable"));
     runtime.Step();
-    EXPECT_THAT(Take(), ElementsAre("Counter.Start", "Spinner.Start"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("Counter.Start", "Spinner.Start"));
 
     GameObject* lab = Find("Lab");
     ASSERT_NE(lab, nullptr);
@@ -241,7 +237,7 @@ TEST_F(SceneDocumentTest, SceneLoadsRunsItsLifecycleAndCallsTheBoundOperation) {
     EXPECT_EQ(Find("Button")->layer(), 5);
 
     Find("Button")->GetComponent<TestButton>()->Click();
-    EXPECT_THAT(Take(), ElementsAre("Counter.Add(3)"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("Counter.Add(3)"));
     EXPECT_EQ(counter->value, 6) << "3 times the asset's step of 2";
 
     auto shared = counter->settings;
@@ -404,7 +400,7 @@ TEST_F(SceneDocumentTest, ErrorsNameDocumentObjectAndFieldAndLeaveTheSceneAsItWa
     };
     GameObject& existing = GameObject::Create("Existing");
     existing.AddComponent<Counter>();
-    Take();
+    TakeJournal();
     for (const DocumentErrorCase& c : cases) {
         SCOPED_TRACE(c.reason);
         try {
@@ -418,7 +414,7 @@ TEST_F(SceneDocumentTest, ErrorsNameDocumentObjectAndFieldAndLeaveTheSceneAsItWa
             EXPECT_EQ(e.reason(), c.message);
         }
         EXPECT_THAT(SceneManager::GetActiveScene().GetRootGameObjects(), ElementsAre(&existing));
-        EXPECT_THAT(Take(), IsEmpty()) << "no callback ran on anything of the faulty document";
+        EXPECT_THAT(TakeJournal(), IsEmpty()) << "no callback ran on anything of the faulty document";
     }
 }
 
@@ -428,7 +424,7 @@ TEST_F(SceneDocumentTest, FaultySceneByNameIsRefusedAndTheCurrentSceneStays) {
           R"({"objects":[{"id":"a","components":[{"type":"Counter","fields":{"valeu":1}}]}]})");
     ASSERT_TRUE(SceneManager::LoadScene("Lab"));
     runtime.Step();
-    Take();
+    TakeJournal();
 
     LogCapture log;
     EXPECT_FALSE(SceneManager::LoadScene("Broken"));
@@ -513,10 +509,10 @@ TEST_F(SceneDocumentTest, BindingToADestroyedTargetIsPassedOver) {
                                       "buttons", SceneManager::GetActiveScene());
     Object::Destroy(*roots[1]);
     runtime.Step();
-    Take();
+    TakeJournal();
     LogCapture log;
     roots[0]->GetComponent<TestButton>()->Click();
-    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_THAT(TakeJournal(), IsEmpty());
     EXPECT_EQ(log.Count(LogLevel::Warning, "\"Add\" not called"), 1u);
 }
 

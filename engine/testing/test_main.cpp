@@ -6,11 +6,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
+#include "engine/testing/journal.h"
 
 namespace {
 
 class ResetBetweenTests : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { engine::ResetProcessState(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        engine::ResetProcessState();
+        engine::testing::Journal().clear();
+    }
     void OnTestEnd(const ::testing::TestInfo&) override { engine::ResetProcessState(); }
 };
 

@@ -14,6 +14,7 @@
 #include "engine/net/network.h"
 #include "engine/net/web_request.h"
 #include "engine/serial/type_registry.h"
+#include "engine/testing/journal.h"
 #include "engine/testing/test_support.h"
 #include "standin/content_pack.h"
 #include "standin/content_shelf.h"
@@ -30,10 +31,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+using testing::Journal;
 
 struct ProbeSettings : DataAsset {
     std::string title;
@@ -75,7 +73,6 @@ class ContentTest : public lab::testing::NetTest {
     ContentTest() : shelf(server.Store()) {}
 
     void SetUp() override {
-        Journal().clear();
         standin::RegisterContentRoutes(server);
         NetTest::SetUp();
         ContentCatalog::SetBaseUrl(server.BaseUrl());
