@@ -119,7 +119,9 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
 
     engine::Runtime& runtime = engine::Runtime::Get();
     runtime.RunRealTime([&] {
-        if (!settings.scripted) inbox->DrainInto(driver);
+        // Lines piped in before the first frame wait for it, so the start screen is shown before the
+        // first answer however fast the lines arrive.
+        if (!settings.scripted && engine::Time::frameCount() > 0) inbox->DrainInto(driver);
         return !driver.Tick();
     });
     runtime.Quit();
