@@ -7,6 +7,10 @@
 #include "experiment_framework/audio/audio_manager.h"
 #include "experiment_framework/channels/channel_raisers.h"
 #include "experiment_framework/channels/scriptable_event.h"
+#include "experiment_framework/flags/details.h"
+#include "experiment_framework/flags/flag.h"
+#include "experiment_framework/flags/highlighter.h"
+#include "experiment_framework/flags/object_toggle_activator.h"
 #include "experiment_framework/hud/controller_panel.h"
 #include "experiment_framework/hud/goal_panel_manager.h"
 #include "experiment_framework/hud/menu_scene.h"
@@ -146,6 +150,19 @@ void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SwitchModel>("SwitchModel");
     registry.RegisterComponent<SwitchModeToggle>("SwitchModeToggle");
     registry.RegisterComponent<ExperimentCanvas>("ExperimentCanvas");
+
+    registry.RegisterComponent<Flag>("Flag");
+    registry.RegisterComponent<FlagsParent>("FlagsParent");
+    registry.RegisterComponent<FlagToggle>("FlagToggle");
+    registry.RegisterComponent<ShowFlag>("ShowFlag");
+    registry.RegisterComponent<FlagPoint>("FlagPoint");
+    registry.RegisterComponent<DetailsMoveController>("DetailsMoveController");
+    registry.RegisterComponent<FlagShowText>("FlagShowText");
+    registry.RegisterComponent<Object3DHighlighter>("Object3DHighlighter");
+    registry.RegisterComponent<UiHighlighter>("UiHighlighter");
+    registry.RegisterModel<ObjectToggle>("ObjectToggle");
+    registry.RegisterComponent<ObjectToggleButton>("ObjectToggleButton");
+    registry.RegisterComponent<ObjectToggleActivator>("ObjectToggleActivator");
 }
 
 }  // namespace lab::framework
