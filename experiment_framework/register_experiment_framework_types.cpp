@@ -7,6 +7,11 @@
 #include "experiment_framework/audio/audio_manager.h"
 #include "experiment_framework/channels/channel_raisers.h"
 #include "experiment_framework/channels/scriptable_event.h"
+#include "experiment_framework/effects/motion_effects.h"
+#include "experiment_framework/effects/orbiting_ellipse_arrows.h"
+#include "experiment_framework/effects/particle_effects.h"
+#include "experiment_framework/effects/surface_effects.h"
+#include "experiment_framework/effects/wave_oscillator.h"
 #include "experiment_framework/flags/details.h"
 #include "experiment_framework/flags/flag.h"
 #include "experiment_framework/flags/highlighter.h"
@@ -24,6 +29,9 @@
 #include "experiment_framework/quest/quest_manager.h"
 #include "experiment_framework/sequences/checklist_board.h"
 #include "experiment_framework/sequences/object_sequence.h"
+#include "experiment_framework/spawning/model_spawner.h"
+#include "experiment_framework/spawning/models_activator.h"
+#include "experiment_framework/spawning/object_runner.h"
 #include "experiment_framework/timers/timers.h"
 #include "experiment_framework/triggers/triggers.h"
 #include "experiment_framework/utilities/readouts.h"
@@ -163,6 +171,42 @@ void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     registry.RegisterModel<ObjectToggle>("ObjectToggle");
     registry.RegisterComponent<ObjectToggleButton>("ObjectToggleButton");
     registry.RegisterComponent<ObjectToggleActivator>("ObjectToggleActivator");
+
+    registry.RegisterAsset<ModelSpawnDataSO>("ModelSpawnDataSO");
+    registry.RegisterComponent<ModelSpawner>("ModelSpawner");
+    registry.RegisterComponent<DelayActivator>("DelayActivator");
+    registry.RegisterComponent<ActivateModelButton>("ActivateModelButton");
+    registry.RegisterComponent<ModelsActivator>("ModelsActivator");
+    registry.RegisterComponent<GradualModelsActivator>("GradualModelsActivator");
+    registry.RegisterModel<ObjectRunnerGroup>("ObjectRunnerGroup");
+    registry.RegisterComponent<ObjectRunnerManager>("ObjectRunnerManager");
+    registry.RegisterComponent<ObjectScaler>("ObjectScaler");
+    registry.RegisterComponent<ObjectTrasmitter>("ObjectTrasmitter");
+    registry.RegisterComponent<ObjectWaiter>("ObjectWaiter");
+    registry.RegisterComponent<ObjectFlagActivator>("ObjectFlagActivator");
+    registry.RegisterComponent<ObjectActivator>("ObjectActivator");
+    registry.RegisterComponent<ObjectToggler>("ObjectToggler");
+
+    registry.RegisterComponent<RotationMotor>("RotationMotor");
+    registry.RegisterComponent<ChangeAnimatorParameterOverTime>("ChangeAnimatorParameterOverTime");
+    registry.RegisterComponent<LocalAxisRotator>("LocalAxisRotator");
+    registry.RegisterComponent<ArrowFloat>("ArrowFloat");
+    registry.RegisterComponent<OrbitingEllipseArrows>("OrbitingEllipseArrows");
+    registry.RegisterModel<OscillationInfo>("OscillationInfo");
+    registry.RegisterModel<OscillatingObject>("OscillatingObject");
+    registry.RegisterComponent<WaveOscillator>("WaveOscillator");
+    registry.RegisterModel<BalanceOscillationInfo>("BalanceOscillationInfo");
+    registry.RegisterModel<BalanceOscillatingObject>("BalanceOscillatingObject");
+    registry.RegisterComponent<WaveOscillator_TempBalance>("WaveOscillator_TempBalance");
+    registry.RegisterComponent<BoundaryConstrainedFollower>("BoundaryConstrainedFollower");
+    registry.RegisterModel<BlendShapeTarget>("BlendShapeTarget");
+    registry.RegisterComponent<BlendShapeDeltaLinker>("BlendShapeDeltaLinker");
+    registry.RegisterComponent<SpeedTrailController>("SpeedTrailController");
+    registry.RegisterComponent<GlowPulseController>("GlowPulseController");
+    registry.RegisterComponent<MaskController>("MaskController");
+    registry.RegisterComponent<ParticleOnObject>("ParticleOnObject");
+    registry.RegisterComponent<FlameParticle>("FlameParticle");
+    registry.RegisterComponent<AnimatorVariableController>("AnimatorVariableController");
 }
 
 }  // namespace lab::framework
