@@ -14,10 +14,13 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/animator.h"
+#include "engine/render/animator_controller.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/serial/scene_document.h"
@@ -234,6 +237,47 @@ TEST_F(FlowPipeTest, TheGlowPingPongsThroughThePropertyBlock) {
     engine::MaterialPropertyBlock block;
     renderer.GetPropertyBlock(block, 0);
     EXPECT_NEAR(block.GetFloat("_GlowIntensity"), glow.GlowAt(engine::Time::time()), 1e-4f);
+}
+
+TEST_F(FlowPipeTest, ParameterDriversAndSettersReachTheAnimatorAndTheFlame) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    for (const char* name : {"Flow", "Level", "Heat"})
+        controller->AddParameter(name, engine::AnimatorControllerParameterType::Float);
+    controller->AddParameter("Open", engine::AnimatorControllerParameterType::Bool);
+    controller->baseLayer().AddState("Idle");
+    auto& pump = GameObject::Create("Pump");
+    auto& animator = pump.AddComponent<engine::Animator>();
+    animator.SetRuntimeAnimatorController(controller);
+
+    auto& flow = pump.AddComponent<ChangeAnimatorParameterOverTime>();
+    flow.animator = &animator;
+    flow.parameterName = "Flow";
+    animator.SetFloat("Flow", 0.25f);
+    Advance(0.5);
+    EXPECT_EQ(animator.GetFloat("Flow"), 0.25f) << "without a multiplier the parameter is left alone";
+    flow.multiplier = 2.0f;
+    Advance(0.5);
+    EXPECT_NEAR(animator.GetFloat("Flow"), 1.0f, 0.021f) << "speed 1 times multiplier 2 for half a second";
+
+    auto& setter = pump.AddComponent<AnimatorVariableController>();
+    setter.floatName = "Heat";
+    setter.intName = "Level";
+    setter.boolName = "Open";
+    Step();
+    setter.SetFloat(0.5f);
+    setter.SetInt(3.0f);
+    setter.SetBool(true);
+    EXPECT_EQ(animator.GetFloat("Heat"), 0.5f) << "its own object's animator";
+    EXPECT_EQ(animator.GetFloat("Level"), 3.0f) << "the whole-number setting goes through the decimal setter";
+    EXPECT_TRUE(animator.GetBool("Open"));
+
+    auto& burner = GameObject::Create("Burner");
+    auto& system = burner.AddComponent<engine::ParticleSystem>();
+    auto& flame = burner.AddComponent<FlameParticle>();
+    flame.SetEmission(40.0f);
+    flame.SetSpeed(1.5f);
+    EXPECT_EQ(system.emission().rateOverTime.constant, 40.0f);
+    EXPECT_EQ(system.main().startSpeed.constant, 1.5f);
 }
 
 class MembraneTest : public lab::testing::LabTest {

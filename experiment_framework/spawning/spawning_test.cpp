@@ -323,6 +323,22 @@ TEST_F(LabBenchTest, RunnerOperations) {
     EXPECT_EQ(card.transform().localScale(), Vector3(0, 0, 0))
         << "a later run replaces the one still running";
 
+    auto& start = GameObject::Create("Start");
+    auto& end = GameObject::Create("End");
+    auto& cart = GameObject::Create("Cart").AddComponent<ObjectTrasmitter>();
+    cart.primaryTransform = &start.transform();
+    cart.destinationTransform = &end.transform();
+    cart.moveToDestinationDuration = 0.2f;
+    cart.moveToPrimaryTransform = 0.2f;
+    end.transform().SetPosition(Vector3(4, 0, 0));
+    cart.RunUP();
+    end.transform().SetPosition(Vector3(8, 0, 0));
+    Advance(0.3);
+    EXPECT_EQ(cart.transform().position(), Vector3(4, 0, 0)) << "where the destination was at the call";
+    cart.RunDown();
+    Advance(0.3);
+    EXPECT_EQ(cart.transform().position(), Vector3(0, 0, 0));
+
     auto& waiter = GameObject::Create("Waiter").AddComponent<ObjectWaiter>();
     waiter.delayRunUp = 0.5f;
     int ups = 0;
