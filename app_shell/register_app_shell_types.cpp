@@ -1,9 +1,14 @@
 #include "app_shell/register_app_shell_types.h"
 
+#include "app_shell/list_widgets/pull_to_refresh_scroll_view.h"
+#include "app_shell/list_widgets/scroll_snap.h"
 #include "app_shell/presenters/base_presenter.h"
 #include "app_shell/presenters/button_presenter.h"
 #include "app_shell/text_entry/keyboard_scroll.h"
 #include "app_shell/text_entry/persian_input_field.h"
+#include "app_shell/widgets/layout_widgets.h"
+#include "app_shell/widgets/motion_widgets.h"
+#include "app_shell/widgets/sound_player_controller.h"
 #include "engine/serial/type_registry.h"
 
 namespace lab {
@@ -11,9 +16,20 @@ namespace lab {
 void RegisterAppShellTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<BasePresenter>("BasePresenter");
     registry.RegisterComponent<ButtonPresenter>("ButtonPresenter");
+    registry.RegisterComponent<PullToRefreshScrollView>("PullToRefreshScrollView");
+    registry.RegisterComponent<ScrollSnap>("ScrollSnap");
     registry.RegisterComponent<PersianInputField>("PersianInputField");
     registry.RegisterComponent<KeyboardScrollManager>("KeyboardScrollManager");
     registry.RegisterComponent<KeyboardAwareInput>("KeyboardAwareInput");
+    registry.RegisterComponent<TextOnCircle>("TextOnCircle");
+    registry.RegisterComponent<CanvasLayoutManager>("CanvasLayoutManager");
+    registry.RegisterComponent<HoveringMove>("HoveringMove");
+    registry.RegisterComponent<ViewAdjustment>("ViewAdjustment");
+    registry.RegisterComponent<ObjectBlinker>("ObjectBlinker");
+    registry.RegisterComponent<MatchViewportWidth>("MatchViewportWidth");
+    registry.RegisterComponent<AnimatedNumberText>("AnimatedNumberText");
+    registry.RegisterComponent<AnimateScaling>("AnimateScaling");
+    registry.RegisterComponent<SoundPlayerController>("SoundPlayerController");
 }
 
 }  // namespace lab
