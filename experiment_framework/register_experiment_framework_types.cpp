@@ -3,8 +3,14 @@
 #include "engine/core/process_state.h"
 #include "engine/serial/type_registry.h"
 #include "experiment_framework/analytics/data_analytics_manager.h"
+#include "experiment_framework/ar/ar_poses.h"
+#include "experiment_framework/ar/surface_placement.h"
 #include "experiment_framework/audio/audio_emitters.h"
 #include "experiment_framework/audio/audio_manager.h"
+#include "experiment_framework/camera/camera_data.h"
+#include "experiment_framework/camera/camera_movement.h"
+#include "experiment_framework/camera/camera_movement_new_input.h"
+#include "experiment_framework/camera/pan_rotate.h"
 #include "experiment_framework/channels/channel_raisers.h"
 #include "experiment_framework/channels/scriptable_event.h"
 #include "experiment_framework/effects/motion_effects.h"
@@ -34,6 +40,8 @@
 #include "experiment_framework/spawning/object_runner.h"
 #include "experiment_framework/timers/timers.h"
 #include "experiment_framework/triggers/triggers.h"
+#include "experiment_framework/tutorial/first_tutorial.h"
+#include "experiment_framework/tutorial/tutorial_canvas_manager.h"
 #include "experiment_framework/utilities/readouts.h"
 #include "experiment_framework/view_mode/ar_support_checker.h"
 #include "experiment_framework/view_mode/camera_permission.h"
@@ -207,6 +215,32 @@ void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ParticleOnObject>("ParticleOnObject");
     registry.RegisterComponent<FlameParticle>("FlameParticle");
     registry.RegisterComponent<AnimatorVariableController>("AnimatorVariableController");
+
+    registry.RegisterModel<CameraDataInitialize>("CameraDataInitialize");
+    registry.RegisterAsset<SOCameraData>("SOCameraData");
+    registry.RegisterComponent<CameraMovement>("CameraMovement");
+    registry.RegisterComponent<CameraMovement_NewInput>("CameraMovement_NewInput");
+    registry.RegisterComponent<PanRotateManager>("PanRotateManager");
+    registry.RegisterComponent<PanRotateUI>("PanRotateUI");
+
+    engine::AddProcessStateReset("touch handler", [] { TouchHandler::sLastTouchCount = 0; });
+    registry.RegisterModel<ARObjectInitialData>("ARObjectInitialData");
+    registry.RegisterAsset<ARObjectTransformDataSO>("ARObjectTransformDataSO");
+    registry.RegisterComponent<ARObjectHandler>("ARObjectHandler");
+    registry.RegisterModel<CubeDataInitialize>("CubeDataInitialize");
+    registry.RegisterAsset<SOCubeDataTransform>("SOCubeDataTransform");
+    registry.RegisterComponent<CubeRotation>("CubeRotation");
+    registry.RegisterComponent<ProductPlacement>("ProductPlacement");
+    registry.RegisterComponent<TouchHandler>("TouchHandler");
+
+    engine::AddProcessStateReset("tutorial scene", [] { TutorialCanvasManager::_ARSceneIsLoaded = false; });
+    registry.RegisterModel<TutorialStepData>("TutorialStepData");
+    registry.RegisterComponent<TutorialCanvasManager>("TutorialCanvasManager");
+    registry.RegisterComponent<TutorialObject>("TutorialObject");
+    registry.RegisterComponent<FirstTutorial>("FirstTutorial");
+    registry.RegisterComponent<PanelTutorial>("PanelTutorial");
+    registry.RegisterComponent<TutorialExtra>("TutorialExtra");
+    registry.RegisterComponent<PanelVideoTutorial>("PanelVideoTutorial");
 }
 
 }  // namespace lab::framework

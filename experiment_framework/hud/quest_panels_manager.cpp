@@ -12,29 +12,10 @@
 #include "experiment_framework/hubs/data_analytics_event_manager.h"
 #include "experiment_framework/hubs/event_manager.h"
 #include "experiment_framework/hubs/quest_event_manager.h"
+#include "experiment_framework/quest/quest_manager.h"
 #include "infrastructure/data_fields.h"
 
 namespace lab::framework {
-namespace {
-
-// The mission item a completion mode pays for; empty for the modes without one.
-std::string_view ItemTypeOf(QuestModeEnum mode) {
-    switch (mode) {
-        case QuestModeEnum::ARMode:
-        case QuestModeEnum::ARModeRepeat:
-            return "ar";
-        case QuestModeEnum::Mode3D:
-        case QuestModeEnum::Mode3DRepeat:
-            return "3d";
-        case QuestModeEnum::CubeMode:
-        case QuestModeEnum::CubeModeRepeat:
-            return "cube";
-        default:
-            return {};
-    }
-}
-
-}  // namespace
 
 void QuestPanelsManager::Describe(engine::Fields<QuestPanelsManager>& f) {
     f.Field("objectivesUI", &QuestPanelsManager::objectivesUI);
@@ -152,7 +133,7 @@ void QuestPanelsManager::ShowProperPanel() {
     // -1 shows the panel's own amounts: also what a record without the mode's item gets.
     int coins = -1;
     int gems = -1;
-    const std::string_view type = ItemTypeOf(questMode);
+    const std::string_view type = MissionItemOf(questMode);
     std::shared_ptr<RetrieveMissionModel> record;
     if (_dataManager && _dataManager->HasValue<CurrentMission>())
         record = _dataManager->GetValue<CurrentMission>().Value;

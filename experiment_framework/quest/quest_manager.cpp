@@ -36,6 +36,22 @@ std::string MissionTypeOf(int viewMode) {
     }
 }
 
+std::string_view MissionItemOf(QuestModeEnum mode) {
+    switch (mode) {
+        case QuestModeEnum::ARMode:
+        case QuestModeEnum::ARModeRepeat:
+            return "ar";
+        case QuestModeEnum::Mode3D:
+        case QuestModeEnum::Mode3DRepeat:
+            return "3d";
+        case QuestModeEnum::CubeMode:
+        case QuestModeEnum::CubeModeRepeat:
+            return "cube";
+        default:
+            return {};
+    }
+}
+
 void QuestManager::Awake() {
     if (!quest) {
         engine::Log::Warning("The QuestSO is not assigned");

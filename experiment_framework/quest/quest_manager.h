@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
@@ -83,5 +84,8 @@ class QuestEventBridge : public engine::Component {
 
 // "3d" for the 3D view, "ar" for both AR views, "cube" for the cube view, "" otherwise.
 std::string MissionTypeOf(int viewMode);
+// The mission item a completion mode pays for: "ar", "3d" or "cube" with or without repeat; empty
+// for the modes without one.
+std::string_view MissionItemOf(QuestModeEnum mode);
 
 }  // namespace lab::framework
