@@ -39,6 +39,8 @@ start_standin() {
   # progress can be watched.
   "$build/standin/lab-pack-content" --data "$standin_work/standin" --pad-to 4194304 --pace 131072:25 \
     content/PlaceholderExperiment > /dev/null
+  # The guided tutorials ("Tutorial3D", "TutorialAR") the experiment lists open like an experiment.
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Tutorials > /dev/null
 
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
