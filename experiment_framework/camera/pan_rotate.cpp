@@ -33,6 +33,7 @@ void PanRotateUI::Describe(engine::Fields<PanRotateUI>& f) {
     f.Field("rotateSprite", &PanRotateUI::rotateSprite);
     f.Field("lockSprite", &PanRotateUI::lockSprite);
     f.Operation("OnClickPanMode", &PanRotateUI::OnClickPanMode);
+    f.Operation("UpdatePanMode", &PanRotateUI::UpdatePanMode);
     f.Operation("TogglePanMenu", &PanRotateUI::TogglePanMenu);
 }
 
