@@ -138,8 +138,9 @@ bool TerminalDriver::Tick() {
         _finished = true;
         return false;
     }
-    // Lines that do not show themselves are not typed by a person waiting for the prompt.
-    if (!_current && _queue.empty() && !_settings.echo) Prompt();
+    // Lines that do not show themselves are not typed by a person waiting for the prompt; and the
+    // first prompt waits for the first screen.
+    if (!_current && _queue.empty() && !_settings.echo && engine::Time::frameCount() > 0) Prompt();
     return true;
 }
 
