@@ -1,9 +1,15 @@
 // Runs the consumer executable on scripts against the stand-in backend, as the demo does. Real
 // sockets and a real-time frame loop: these take wall time.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -54,13 +60,6 @@ class LabConsumerTest : public ::testing::Test {
         return Execute(" --script " + Quote(file.string()) + " 2>&1");
     }
 
-    // Lines on the app's real standard input, as typed; only standard output is kept.
-    Session RunTyped(const std::string& lines) {
-        const auto file = dir / "typed.txt";
-        std::ofstream(file) << lines;
-        return Execute(" < " + Quote(file.string()) + " 2> " + Quote((dir / "stderr.txt").string()));
-    }
-
     Session Execute(const std::string& arguments) {
         const std::string command = Quote(LAB_CONSUMER_EXECUTABLE) + " --base-url " +
                                     Quote(server->BaseUrl()) + " --data " + Quote((dir / "app").string()) +
@@ -102,6 +101,92 @@ TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {
     EXPECT_THAT(session.output, Not(HasSubstr("> [3]")));
 }
 
+// The app on a pipe for standard input and one for standard output, as a person at the keyboard
+// would type to it: lines go in when the test decides, and the output is read as it comes. Only
+// standard output is kept.
+class TypedApp {
+  public:
+    TypedApp(const std::string& baseUrl, const std::filesystem::path& data) {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+        const std::string dataArg = data.string();
+        const char* argv[] = {LAB_CONSUMER_EXECUTABLE, "--base-url", baseUrl.c_str(), "--data",
+                              dataArg.c_str(),         nullptr};
+        if (posix_spawn(&_pid, LAB_CONSUMER_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv),
+                        environ) != 0)
+            _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        _in = in[1];
+        _out = out[0];
+    }
+    ~TypedApp() {
+        CloseInput();
+        if (_out >= 0) close(_out);
+        if (_pid > 0 && waitpid(_pid, nullptr, WNOHANG) == 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return _pid > 0; }
+    void Type(const std::string& lines) {
+        for (std::size_t done = 0; done < lines.size();) {
+            const ssize_t n = write(_in, lines.data() + done, lines.size() - done);
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    void CloseInput() {
+        if (_in >= 0) close(_in);
+        _in = -1;
+    }
+    // Reads until `text` has shown (true) or the output ends or a minute passes (false).
+    bool ReadUntil(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (output.find(text) == std::string::npos)
+            if (!ReadSome(deadline)) return false;
+        return true;
+    }
+    // Reads to the end of the output (a minute at most); the exit code.
+    int Finish() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ReadSome(deadline)) {
+        }
+        int status = 0;
+        if (_pid <= 0 || waitpid(_pid, &status, 0) != _pid) return -1;
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string output;
+
+  private:
+    bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{_out, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(_out, buffer, sizeof(buffer));
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t _pid = -1;
+    int _in = -1;
+    int _out = -1;
+};
+
 // What depends on the clock goes: screen times, and screens that a later one replaced before any
 // answer came (how many progress screens a download shows depends on the machine).
 std::vector<std::string> Transcript(const std::string& output) {
@@ -126,10 +211,14 @@ std::vector<std::string> Transcript(const std::string& output) {
     return lines;
 }
 
+// Lines typed while an expect waits (and while a tap's download runs) run after it, in order, each
+// answering in its turn; back answers whether or not anything took it.
 TEST_F(LabConsumerTest, ATypedSessionAnswersEveryLineInOrder) {
-    Session session = RunTyped(
-        "help\n"
-        "expect A screen that never comes\n"
+    TypedApp app(server->BaseUrl(), dir / "app");
+    ASSERT_TRUE(app.started());
+    app.Type("help\nexpect A screen that never comes\n");
+    ASSERT_TRUE(app.ReadUntil("> expect A screen that never comes\n")) << app.output;
+    app.Type(
         "fly away\n"
         "tap Nowhere\n"
         "back\n"
@@ -138,17 +227,18 @@ TEST_F(LabConsumerTest, ATypedSessionAnswersEveryLineInOrder) {
         "back\n"
         "expect Open the sample experiment\n"
         "quit\n");
-    EXPECT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_EQ(app.Finish(), 0) << app.output;
+
     std::ifstream file(engine::testing::SourceDir() / "app/testdata/typed_session.golden");
     ASSERT_TRUE(file);
     std::stringstream golden;
     golden << file.rdbuf();
     const std::vector<std::string> expected = Transcript(golden.str());
-    const std::vector<std::string> actual = Transcript(session.output);
+    const std::vector<std::string> actual = Transcript(app.output);
     for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
         const std::string want = i < expected.size() ? expected[i] : "<end>";
         const std::string got = i < actual.size() ? actual[i] : "<end>";
-        ASSERT_EQ(got, want) << "line " << i + 1 << " of the transcript differs:\n" << session.output;
+        ASSERT_EQ(got, want) << "line " << i + 1 << " of the transcript differs:\n" << app.output;
     }
 }
 

@@ -112,6 +112,12 @@ void TerminalDriver::StartStep() {
 }
 
 bool TerminalDriver::Tick() {
+    const bool going = Advance();
+    _out.flush();
+    return going;
+}
+
+bool TerminalDriver::Advance() {
     if (_finished) return false;
     for (;;) {
         bool first = false;

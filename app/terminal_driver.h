@@ -27,6 +27,8 @@
 //   `snapshotInterval` seconds (not while a back waits for its answer); and on request. Nothing is printed
 //   before the first frame. Texts are in display order (right-to-left runs as they are seen) unless
 //   `logicalText`.
+// - What a tick printed is flushed before it returns, so a program reading the output through a pipe
+//   sees each answer and screen when it is given, not when a buffer fills.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +96,8 @@ class TerminalDriver {
         std::string answer;
     };
 
+    // Tick without the flush.
+    bool Advance();
     void StartStep();
     void Prompt();
     Outcome Run(Step& step, bool first, std::string& why);

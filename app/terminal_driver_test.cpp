@@ -13,6 +13,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rtl_text.h"
 #include "engine/ui/text.h"
 
 namespace lab {
@@ -35,7 +36,8 @@ class TerminalDriverTest : public ::testing::Test {
         engine::GameObject& buttonObject = Box(canvas, "Go", {400, 120}, {0, -300});
         buttonObject.AddComponent<engine::Image>();
         button = &buttonObject.AddComponent<engine::Button>();
-        Label(buttonObject, "Text", "Start", {0, 0}).SetRaycastTarget(false);
+        buttonLabel = &Label(buttonObject, "Text", "Start", {0, 0});
+        buttonLabel->SetRaycastTarget(false);
         // The button answers half a second after the tap, as a real screen waits for its work.
         button->onClick.AddListener([this] {
             button->SetInteractable(false);
@@ -82,6 +84,7 @@ class TerminalDriverTest : public ::testing::Test {
     std::ostringstream err;
     engine::Text* status = nullptr;
     engine::Text* found = nullptr;
+    engine::Text* buttonLabel = nullptr;
     engine::Button* button = nullptr;
 };
 
@@ -274,19 +277,53 @@ TEST_F(TerminalDriverTest, EchoedInputShowsEachCommandAfterItsPrompt) {
     EXPECT_EQ(Prompts(out.str()), 2u);
 }
 
+// Display order: each line reordered as the screen shows it (runs right to left, joined letter forms,
+// numbers and Latin words kept left to right, brackets mirrored), the paragraph direction deciding
+// which end the first run takes. Logical order prints the text as the app holds it. Either way,
+// expect and tap find a text by the form the app holds.
 TEST_F(TerminalDriverTest, ScreensPrintInDisplayOrderUnlessLogicalOrderIsAsked) {
-    status->SetText("سلام 12");
-    engine::Runtime::Get().Step();
-    const std::string display = status->displayText();
-    ASSERT_NE(display, status->text()) << "a right-to-left text has its own display form";
-    for (bool logical : {false, true}) {
-        std::ostringstream screen;
-        TerminalSettings settings;
-        settings.logicalText = logical;
-        TerminalDriver driver(screen, err, settings);
-        driver.AddLine("snapshot");
-        RunUntilIdle(driver);
-        EXPECT_THAT(screen.str(), HasSubstr("text \"" + (logical ? status->text() : display) + "\""));
+    struct Case {
+        bool onButton;
+        const char* logical;
+        bool rightToLeft;
+        std::u32string display;
+        const char* why;
+    };
+    const Case cases[] = {
+        {false, "وزن 25 گرم", true, U"\uFEE1\uFEAE\uFB94 25 \uFEE5\uFEAF\uFEED",
+         "words reversed, the number kept"},
+        {false, "مقدار pH برابر 7 است", true,
+         U"\uFE96\uFEB3\uFE8D 7 \uFEAE\uFE91\uFE8D\uFEAE\uFE91 pH \uFEAD\uFE8D\uFEAA\uFED8\uFEE3",
+         "a Latin word inside keeps its order"},
+        {false, "abc به", true, U"\uFEEA\uFE91 abc", "a right-to-left paragraph starts at the right"},
+        {false, "abc به", false, U"abc \uFEEA\uFE91", "a left-to-right paragraph starts at the left"},
+        {false, "v1.2 (beta)", false, U"v1.2 (beta)", "Latin text is printed as it is"},
+        {true, "(۱۲) ارسال", true, U"\uFEDD\uFE8E\uFEB3\uFEAD\uFE8D (\u06F1\u06F2)",
+         "a button's label, brackets mirrored"},
+    };
+    for (const Case& c : cases) {
+        engine::Text& label = c.onButton ? *buttonLabel : *status;
+        label.SetText(c.logical);
+        label.SetIsRightToLeft(c.rightToLeft);
+        engine::Runtime::Get().Step();
+        const std::string display = engine::RtlText::ToUtf8(c.display);
+        for (bool logical : {false, true}) {
+            std::ostringstream screen;
+            TerminalSettings settings;
+            settings.logicalText = logical;
+            TerminalDriver driver(screen, err, settings);
+            button->SetInteractable(true);
+            driver.AddLine(std::string("expect ") + c.logical);
+            if (c.onButton) driver.AddLine(std::string("tap ") + c.logical);
+            RunUntilIdle(driver);
+            const std::string line =
+                std::string(c.onButton ? "button \"" : "text \"") + (logical ? c.logical : display) + "\"";
+            EXPECT_THAT(screen.str(), HasSubstr(line)) << c.why << (logical ? " (logical order)" : "");
+            EXPECT_THAT(screen.str(), HasSubstr("> seen\n")) << c.why;
+            if (c.onButton) {
+                EXPECT_THAT(screen.str(), HasSubstr("tapped \"")) << c.why;
+            }
+        }
     }
 }
 

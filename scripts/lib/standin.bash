@@ -1,14 +1,17 @@
 # Shared by scripts/demo and scripts/run: build only the executables a session needs, and run the
 # stand-in backend in the background for as long as the calling script lives.
 #
-#   build_executables TARGET...   configure the release preset and build just these targets
+#   build_executables TARGET...   configure the release preset and build just these targets; with
+#                                 LAB_BUILD_DIR set, use that build folder's executables as they
+#                                 are (the tests run the scripts on the executables they built)
 #   start_standin WORK_DIR        publish the demo content and start the stand-in on a free port;
 #                                 sets base_url and standin_log; stopped when the script exits
 #                                 (also on Ctrl-C or kill)
 
-build=build/release
+build="${LAB_BUILD_DIR:-build/release}"
 
 build_executables() {
+  if [ -n "${LAB_BUILD_DIR:-}" ]; then return; fi
   cmake --preset release > /dev/null
   cmake --build --preset release -j "${LAB_BUILD_JOBS:-6}" --target "$@"
 }
