@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -209,15 +207,6 @@ class DataFields : public ::testing::Test {
             RegisterDataFields(DataFieldStorage::InFolder(folder.Path())).GetData());
     }
 
-    std::string FolderBytes() const {
-        std::string all;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            all.append(std::istreambuf_iterator<char>(in), {});
-        }
-        return all;
-    }
-
     engine::testing::TempDir folder;
 };
 
@@ -268,7 +257,7 @@ TEST_F(DataFields, TokensStayOutOfThePreferenceFileAndTheLog) {
         auto store = Start();
         for (const Row& row : Table()) row.set(*store);
     }
-    const std::string bytes = FolderBytes();
+    const std::string bytes = engine::testing::FolderBytes(folder.Path());
     EXPECT_EQ(bytes.find("access-value-1"), std::string::npos);
     EXPECT_EQ(bytes.find("refresh-value-1"), std::string::npos);
     EXPECT_NE(bytes.find("09121234567"), std::string::npos) << "plain fields do reach the preference file";

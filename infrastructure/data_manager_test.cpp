@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/storage/preference_store.h"
@@ -80,15 +78,6 @@ class DataStore : public ::testing::Test {
         for (auto& field : fields)
             if (field->isPersistance) field->RestorData();
         return std::make_unique<DataManager>(std::move(fields));
-    }
-
-    std::string FolderBytes() const {
-        std::string all;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            all.append(std::istreambuf_iterator<char>(in), {});
-        }
-        return all;
     }
 
     engine::testing::TempDir folder;
@@ -212,8 +201,10 @@ TEST_F(DataStore, TokensReachNeitherThePreferenceFileNorTheLog) {
         store->SetValue<AccessToken>("very-secret-access-token");
         store->SetValue<PhoneNumber>("0912");
     }
-    EXPECT_EQ(FolderBytes().find("very-secret-access-token"), std::string::npos);
-    EXPECT_NE(FolderBytes().find("0912"), std::string::npos) << "plain fields do land in the folder";
+    EXPECT_EQ(engine::testing::FolderBytes(folder.Path()).find("very-secret-access-token"),
+              std::string::npos);
+    EXPECT_NE(engine::testing::FolderBytes(folder.Path()).find("0912"), std::string::npos)
+        << "plain fields do land in the folder";
     EXPECT_FALSE(log.Contains("very-secret-access-token"));
     EXPECT_EQ(Start()->GetValue<AccessToken>().Text(), "very-secret-access-token");
 }

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/register_app_types.h"
 #include "engine/serial/type_registry.h"
 #include "engine/testing/test_support.h"
@@ -12,6 +10,7 @@
 namespace lab::testing {
 namespace {
 
+using engine::testing::WriteFile;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
@@ -19,11 +18,6 @@ using ::testing::SizeIs;
 class DocumentCheckTest : public ::testing::Test {
   protected:
     void SetUp() override { RegisterAppTypes(engine::TypeRegistry::Get()); }
-
-    void Write(const std::filesystem::path& file, const std::string& text) {
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
 
     engine::testing::TempDir dir;
 };
@@ -57,10 +51,10 @@ TEST_F(DocumentCheckTest, AFaultyDocumentInAContentFolderOrTheAssetsFailsWithIts
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::testing::TempDir tree;
-        Write(tree / "assets/HttpClientRequestContainer.json",
-              R"({"type": "HttpClientRequestContainer", "fields": {"configs": []}})");
-        Write(tree / "content/Magnets/Magnets.json", R"({"objects": [{"name": "Bench"}]})");
-        Write(tree / c.file, c.text);
+        WriteFile(tree / "assets/HttpClientRequestContainer.json",
+                  R"({"type": "HttpClientRequestContainer", "fields": {"configs": []}})");
+        WriteFile(tree / "content/Magnets/Magnets.json", R"({"objects": [{"name": "Bench"}]})");
+        WriteFile(tree / c.file, c.text);
 
         const auto faults = CheckDocuments(tree / "assets", tree / "content");
 

@@ -1,6 +1,8 @@
 #include "engine/testing/test_support.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,6 +21,23 @@ TempDir::~TempDir() {
 
 std::filesystem::path SourceDir() {
     return LAB_SOURCE_DIR;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& file, std::string_view text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string FolderBytes(const std::filesystem::path& folder) {
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) all += ReadFile(entry.path());
+    return all;
 }
 
 }  // namespace engine::testing

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine::testing {
 
@@ -24,5 +25,15 @@ class TempDir {
 // The repository root (tests read assets/ and content/ from it), fixed when the tests are
 // compiled, so a test binary runs from any working folder.
 std::filesystem::path SourceDir();
+
+// The bytes of `file` (empty when it cannot be read).
+std::string ReadFile(const std::filesystem::path& file);
+
+// Writes `text` as the whole of `file`, creating the folders above it.
+void WriteFile(const std::filesystem::path& file, std::string_view text);
+
+// The bytes of every file directly in `folder`, one after another: what a test searches for
+// something that must never reach the disk.
+std::string FolderBytes(const std::filesystem::path& folder);
 
 }  // namespace engine::testing

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <set>
 
 #include "engine/content/content_bundle.h"
@@ -60,10 +59,7 @@ class LabProbe : public Component {
     bool _updated = false;
 };
 
-void WriteFile(const std::filesystem::path& file, std::string_view text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using testing::WriteFile;
 
 constexpr std::size_t kBundleBytes = 256 * 1024;
 

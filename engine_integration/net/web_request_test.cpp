@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/testing/test_support.h"
 #include "standin/infrastructure_routes.h"
 #include "standin/silent_listener.h"
@@ -18,10 +15,7 @@ using standin::RouteReply;
 using standin::RouteRequest;
 using standin::ScriptedReply;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadFile;
 
 class WebRequestTest : public lab::testing::NetTest {
   protected:

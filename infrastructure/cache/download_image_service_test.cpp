@@ -19,10 +19,7 @@ namespace {
 
 using Picture = std::shared_ptr<engine::Texture2D>;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using engine::testing::ReadFile;
 
 TEST(PictureCacheKeyTest, IsTheLowerCaseHexMd5OfTheUrl) {
     EXPECT_EQ(PictureCacheKey("http://example.com/badge.png"), "2b27f82e00be54fedcc118a54bb78f3f");
