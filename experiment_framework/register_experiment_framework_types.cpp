@@ -22,8 +22,10 @@
 #include "experiment_framework/flags/flag.h"
 #include "experiment_framework/flags/highlighter.h"
 #include "experiment_framework/flags/object_toggle_activator.h"
+#include "experiment_framework/hud/back_panel.h"
 #include "experiment_framework/hud/controller_panel.h"
 #include "experiment_framework/hud/goal_panel_manager.h"
+#include "experiment_framework/hud/landscape_experiment_canvas.h"
 #include "experiment_framework/hud/menu_scene.h"
 #include "experiment_framework/hud/new_experiment_canvas.h"
 #include "experiment_framework/hud/panel_base.h"
@@ -166,6 +168,10 @@ void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SwitchModel>("SwitchModel");
     registry.RegisterComponent<SwitchModeToggle>("SwitchModeToggle");
     registry.RegisterComponent<ExperimentCanvas>("ExperimentCanvas");
+    registry.RegisterComponent<LandscapeExperimentCanvas>("LandscapeExperimentCanvas");
+    registry.RegisterComponent<BackPanelNormal>("BackPanelNormal");
+    registry.RegisterComponent<BackPanelWebGL>("BackPanelWebGL");
+    registry.RegisterComponent<BackManager>("BackManager");
 
     registry.RegisterComponent<Flag>("Flag");
     registry.RegisterComponent<FlagsParent>("FlagsParent");

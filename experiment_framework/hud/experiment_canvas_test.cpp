@@ -13,6 +13,7 @@
 #include "experiment_framework/hud/controller_panel.h"
 #include "experiment_framework/hud/new_experiment_canvas.h"
 #include "experiment_framework/hud/panel_base.h"
+#include "experiment_framework/hud/panel_fixture.h"
 #include "testing/lab_test.h"
 
 namespace lab::framework {
@@ -20,7 +21,7 @@ namespace {
 
 using engine::GameObject;
 
-class ExperimentCanvasTest : public testing::LabTest {
+class ExperimentCanvasTest : public testing::LabTest, public PanelModules {
   protected:
     void SetUp() override {
         LabTest::SetUp();
@@ -47,32 +48,13 @@ class ExperimentCanvasTest : public testing::LabTest {
         return c;
     }
 
-    template <class P>
-    P& Panel(NewExperimentCanvas& canvas, const std::shared_ptr<SOPanelModule>& module,
-             std::vector<std::shared_ptr<SOPanelModule>> deactivated = {}) {
-        auto& o = GameObject::Create("Module");
-        o.SetActive(false);
-        auto& p = o.AddComponent<P>();
-        p.newExperimentCanvas = &canvas;
-        p.panelModule = module;
-        p.panelDeactivated = std::move(deactivated);
-        auto& shown = GameObject::Create("Panel");
-        shown.SetActive(false);
-        p.panel = &shown;
-        o.SetActive(true);
-        return p;
-    }
-
-    std::shared_ptr<SOPanelModule> guide = std::make_shared<SOPanelModule>();
-    std::shared_ptr<SOPanelModule> checklist = std::make_shared<SOPanelModule>();
-    std::shared_ptr<SOPanelModule> controller = std::make_shared<SOPanelModule>();
     std::vector<int> reported;
 };
 
 TEST_F(ExperimentCanvasTest, ASecondPanelOfTheSameModuleIsIgnored) {
     auto& canvas = Canvas();
-    auto& first = Panel<ChackListPanel>(canvas, checklist);
-    Panel<ChackListPanel>(canvas, checklist);
+    auto& first = MakePanel<ChackListPanel>(canvas, checklist);
+    MakePanel<ChackListPanel>(canvas, checklist);
     ASSERT_EQ(canvas.panels().size(), 1u);
     EXPECT_EQ(canvas.Find(checklist), &first);
     first.SetEnabled(false);
@@ -81,8 +63,8 @@ TEST_F(ExperimentCanvasTest, ASecondPanelOfTheSameModuleIsIgnored) {
 
 TEST_F(ExperimentCanvasTest, DownBarButtonsToggleTheirModuleAndReportIt) {
     auto& canvas = Canvas();
-    auto& guidePanel = Panel<GuidePanel>(canvas, guide, {checklist});
-    auto& checklistPanel = Panel<ChackListPanel>(canvas, checklist, {guide});
+    auto& guidePanel = MakePanel<GuidePanel>(canvas, guide, {checklist});
+    auto& checklistPanel = MakePanel<ChackListPanel>(canvas, checklist, {guide});
     Step();
 
     ASSERT_TRUE(canvas.guidePanelButton->Press());
@@ -107,7 +89,7 @@ TEST_F(ExperimentCanvasTest, InAugmentedRealityTheDownBarWaitsForATarget) {
     auto& observer = GameObject::Create("Marker").AddComponent<engine::ImageTargetObserver>();
     observer.gameObject().SetActive(false);
     auto& canvas = Canvas();
-    auto& guidePanel = Panel<GuidePanel>(canvas, guide);
+    auto& guidePanel = MakePanel<GuidePanel>(canvas, guide);
     Step();
 
     EventManager::InvokeIsARMode(true);
@@ -134,7 +116,7 @@ TEST_F(ExperimentCanvasTest, ADescriptionsObjectiveCountsOnceWhenClosedOrReplace
             reports.push_back(id->ID + " " + std::to_string(delay));
         });
     auto& canvas = Canvas();
-    auto& description = Panel<DescriptionManager>(canvas, std::make_shared<SOPanelModule>());
+    auto& description = MakePanel<DescriptionManager>(canvas, std::make_shared<SOPanelModule>());
     description.closeDescriptionbutton = &NewButton("Close");
     Step();
     description.SetUp();

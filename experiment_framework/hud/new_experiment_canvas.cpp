@@ -1,8 +1,5 @@
 #include "experiment_framework/hud/new_experiment_canvas.h"
 
-#include <algorithm>
-
-#include "engine/ar/image_target_observer.h"
 #include "engine/core/object.h"
 #include "engine/device/application.h"
 #include "experiment_framework/hubs/event_manager.h"
@@ -32,10 +29,7 @@ void NewExperimentCanvas::Awake() {
                   ActivePanelButtonMod::CheckList);
     DownBarButton(guidePanelButton, &NewExperimentCanvas::guidPanelModule, ActivePanelButtonMod::Guid);
     if (auto* text = versionNoTxt.Get()) text->SetText(engine::Application::version());
-    for (auto* observer : engine::FindObjectsOfType<engine::ImageTargetObserver>(true))
-        observer->OnTargetFound.AddListener([self = engine::Ref<NewExperimentCanvas>(this)] {
-            if (auto* canvas = self.Get()) canvas->OnTargetFound();
-        });
+    PanelCanvas::Awake();
 }
 
 void NewExperimentCanvas::DownBarButton(const engine::Ref<engine::Button>& button,
@@ -52,51 +46,7 @@ void NewExperimentCanvas::DownBarButton(const engine::Ref<engine::Button>& butto
     });
 }
 
-void NewExperimentCanvas::OnEnable() {
-    EventManager::isARMode.Add(this, &NewExperimentCanvas::OnARMode);
-    EventManager::isCubeARMode.Add(this, &NewExperimentCanvas::OnARMode);
-}
-
-void NewExperimentCanvas::OnDisable() {
-    EventManager::isARMode.Remove(this, &NewExperimentCanvas::OnARMode);
-    EventManager::isCubeARMode.Remove(this, &NewExperimentCanvas::OnARMode);
-}
-
-PanelBase* NewExperimentCanvas::Find(const std::shared_ptr<SOPanelModule>& module) const {
-    if (!module) return nullptr;
-    for (const auto& ref : _panelModuleList)
-        if (auto* panel = ref.Get(); panel != nullptr && panel->panelModule == module) return panel;
-    return nullptr;
-}
-
-void NewExperimentCanvas::RegisterItem(PanelBase& panelModule) {
-    for (const auto& ref : _panelModuleList)
-        if (auto* panel = ref.Get(); panel != nullptr && panel->panelModule == panelModule.panelModule)
-            return;
-    _panelModuleList.emplace_back(&panelModule);
-    _onShowTokens.push_back(panelModule.OnShow.AddListener(this, &NewExperimentCanvas::ShowItem));
-}
-
-void NewExperimentCanvas::UnRegisterItem(PanelBase& panelModule) {
-    for (std::size_t i = 0; i < _panelModuleList.size(); ++i) {
-        auto* panel = _panelModuleList[i].Get();
-        if (panel == nullptr || panel->panelModule != panelModule.panelModule) continue;
-        if (panel != &panelModule) return;
-        panel->OnShow.RemoveListener(_onShowTokens[i]);
-        _panelModuleList.erase(_panelModuleList.begin() + static_cast<std::ptrdiff_t>(i));
-        _onShowTokens.erase(_onShowTokens.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-    }
-}
-
-void NewExperimentCanvas::ShowItem(PanelBase* panel) {
-    if (panel == nullptr) return;
-    for (const auto& module : panel->panelDeactivated)
-        if (auto* other = Find(module)) other->Hide();
-}
-
-void NewExperimentCanvas::OnARMode(bool state) {
-    if (!state) return;
+void NewExperimentCanvas::OnARViewStarted() {
     if (auto* bar = downBar.Get()) bar->SetActive(false);
     if (auto* guide = Find(guidPanelModule)) guide->ForceHide();
     canShowGuidePanel = false;

@@ -12,13 +12,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "experiment_framework/hubs/data_analytics_event_manager.h"
-#include "experiment_framework/hud/panel_base.h"
+#include "experiment_framework/hud/panel_canvas.h"
 
 namespace lab::framework {
 
 class ControllerPanel;
 
-class NewExperimentCanvas : public engine::Component {
+class NewExperimentCanvas : public PanelCanvas {
   public:
     engine::Ref<engine::GameObject> downBar;
     engine::Ref<engine::Button> controllerPanelButton;
@@ -38,26 +38,16 @@ class NewExperimentCanvas : public engine::Component {
     ControllerPanel* GetControllerPanel() const { return controllerPanelObject.Get(); }
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-    void RegisterItem(PanelBase& panelModule);
-    void UnRegisterItem(PanelBase& panelModule);
-    void ShowItem(PanelBase* panel);
-    // The registered panel of `module`, or null.
-    PanelBase* Find(const std::shared_ptr<SOPanelModule>& module) const;
-    const std::vector<engine::Ref<PanelBase>>& panels() const { return _panelModuleList; }
 
     static void Describe(engine::Fields<NewExperimentCanvas>& f);
 
-  private:
-    std::vector<engine::Ref<PanelBase>> _panelModuleList;
-    std::vector<engine::DelegateToken> _onShowTokens;
+  protected:
+    void OnARViewStarted() override;
+    void OnTargetFound() override;
 
+  private:
     void DownBarButton(const engine::Ref<engine::Button>& button,
                        std::shared_ptr<SOPanelModule> NewExperimentCanvas::*module, ActivePanelButtonMod mod);
-    void OnARMode(bool state);
-    void OnTargetFound();
 };
 
 }  // namespace lab::framework

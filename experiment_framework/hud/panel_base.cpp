@@ -8,6 +8,7 @@
 #include "experiment_framework/hubs/audio_event_manager.h"
 #include "experiment_framework/hubs/event_manager.h"
 #include "experiment_framework/hubs/quest_event_manager.h"
+#include "experiment_framework/hud/landscape_experiment_canvas.h"
 #include "experiment_framework/hud/new_experiment_canvas.h"
 #include "experiment_framework/hud/sound_buttons.h"
 
@@ -15,6 +16,7 @@ namespace lab::framework {
 
 void PanelBase::Describe(engine::Fields<PanelBase>& f) {
     f.Field("newExperimentCanvas", &PanelBase::newExperimentCanvas);
+    f.Field("landscapeCanvas", &PanelBase::landscapeCanvas);
     f.Field("panel", &PanelBase::panel);
     f.Field("panelModule", &PanelBase::panelModule);
     f.Field("panelDeactivated", &PanelBase::panelDeactivated);
@@ -37,10 +39,12 @@ void PanelBase::OnDisable() {
 
 void PanelBase::Register() {
     if (auto* canvas = newExperimentCanvas.Get()) canvas->RegisterItem(*this);
+    if (auto* canvas = landscapeCanvas.Get()) canvas->RegisterItem(*this);
 }
 
 void PanelBase::Unregister() {
     if (auto* canvas = newExperimentCanvas.Get()) canvas->UnRegisterItem(*this);
+    if (auto* canvas = landscapeCanvas.Get()) canvas->UnRegisterItem(*this);
 }
 
 void PanelBase::OnGoalPanelStart() {

@@ -27,11 +27,13 @@ class SOPanelModule : public engine::DataAsset {
 };
 
 class NewExperimentCanvas;
+class LandscapeExperimentCanvas;
 class GuideSoundButton;
 
 class PanelBase : public engine::Component {
   public:
     engine::Ref<NewExperimentCanvas> newExperimentCanvas;
+    engine::Ref<LandscapeExperimentCanvas> landscapeCanvas;
     engine::Ref<engine::GameObject> panel;
     engine::SceneEvent<PanelBase*> OnShow;
     std::shared_ptr<SOPanelModule> panelModule;
