@@ -33,6 +33,12 @@
 #include "experiment_framework/hud/quest_objective_ui.h"
 #include "experiment_framework/hud/quest_panels_manager.h"
 #include "experiment_framework/hud/sound_buttons.h"
+#include "experiment_framework/interaction/clickable_object.h"
+#include "experiment_framework/interaction/cooldown.h"
+#include "experiment_framework/interaction/drag_object.h"
+#include "experiment_framework/interaction/drag_with_camera.h"
+#include "experiment_framework/interaction/draggable.h"
+#include "experiment_framework/interaction/drop_zones.h"
 #include "experiment_framework/quest/quest_data.h"
 #include "experiment_framework/quest/quest_manager.h"
 #include "experiment_framework/sequences/checklist_board.h"
@@ -247,6 +253,23 @@ void RegisterExperimentFrameworkTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<PanelTutorial>("PanelTutorial");
     registry.RegisterComponent<TutorialExtra>("TutorialExtra");
     registry.RegisterComponent<PanelVideoTutorial>("PanelVideoTutorial");
+
+    registry.RegisterComponent<Draggable>("Draggable");
+    registry.RegisterComponent<Draggable_NewInput>("Draggable_NewInput");
+    registry.RegisterComponent<DragObject>("DragObject");
+    registry.RegisterComponent<DraggableObject>("DraggableObject");
+    registry.RegisterComponent<ClickableObject>("ClickableObject");
+    registry.RegisterComponent<ClickOnObjectInScene>("ClickOnObjectInScene");
+    registry.RegisterComponent<SolubleContainer>("SolubleContainer");
+    registry.RegisterComponent<Cooldown>("Cooldown");
+    registry.RegisterComponent<CooldownImage>("CooldownImage");
+    registry.RegisterComponent<NewDragWithCamera>("NewDragWithCamera");
+    registry.RegisterComponent<DragWithCameraManager>("DragWithCameraManager");
+    registry.RegisterComponent<DraggableAR>("DraggableAR");
+    registry.RegisterComponent<DragWithCamera>("DragWithCamera");
+    registry.RegisterComponent<DropZone>("DropZone");
+    registry.RegisterComponent<SnapOnTrigger>("SnapOnTrigger");
+    registry.RegisterComponent<Scissors>("Scissors");
 }
 
 }  // namespace lab::framework
