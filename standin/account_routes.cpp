@@ -4,6 +4,8 @@
 #include <random>
 #include <utility>
 
+#include "standin/coin_wallet.h"
+#include "standin/rewards.h"
 #include "standin/stand_in_server.h"
 #include "standin/stand_in_store.h"
 
@@ -169,12 +171,17 @@ json AvatarOf(const StandInServer& server, const json& account) {
     return avatar;
 }
 
-json OverallStatsOf(const json& account) {
-    return account.value("overallStats", json::object());
+// The account's figures, with the coins and diamonds it holds now.
+json OverallStatsOf(StandInServer& server, const json& account) {
+    json stats = account.value("overallStats", json::object());
+    const std::string id = account.value("id", "");
+    stats["totalCoins"] = CoinBalance(server.Store(), id);
+    stats["totalDiamonds"] = DiamondBalance(server.Store(), id);
+    return stats;
 }
 
 // GET "/user-profile" as the school variant reads it.
-json SchoolProfile(const StandInServer& server, const json& account) {
+json SchoolProfile(StandInServer& server, const json& account) {
     json profile = {
         {"id", account.value("id", "")},
         {"phoneNumber", account.value("phoneNumber", "")},
@@ -187,14 +194,14 @@ json SchoolProfile(const StandInServer& server, const json& account) {
         {"referralCode", account.value("referralCode", "")},
         {"school", account.value("school", json())},
         {"schools", account.value("schools", json::array())},
-        {"overallStats", OverallStatsOf(account)},
+        {"overallStats", OverallStatsOf(server, account)},
     };
     if (json avatar = AvatarOf(server, account); !avatar.is_null()) profile["avatar"] = std::move(avatar);
     return profile;
 }
 
 // GET "/user-profile" as the consumer variant reads it.
-json ConsumerProfile(const StandInServer& server, const json& account) {
+json ConsumerProfile(StandInServer& server, const json& account) {
     json profile = {
         {"id", account.value("id", "")},
         {"phoneNumber", account.value("phoneNumber", "")},
@@ -213,7 +220,7 @@ json ConsumerProfile(const StandInServer& server, const json& account) {
         {"createdAt", account.value("createdAt", "")},
         {"updatedAt", account.value("updatedAt", "")},
         {"courseEarnings", json::array()},
-        {"overallStats", OverallStatsOf(account)},
+        {"overallStats", OverallStatsOf(server, account)},
         {"worldAccess", account.value("worldAccess", json::object())},
     };
     if (json avatar = AvatarOf(server, account); !avatar.is_null()) profile["avatar"] = std::move(avatar);
@@ -567,7 +574,23 @@ json SeededAccounts() {
         {"createdAt", "2024-09-01T08:30:00Z"},
         {"updatedAt", "2024-09-01T08:30:00Z"},
     };
-    return json::array({std::move(school), std::move(consumer)});
+    // A classmate and a second consumer, so a device can be handed from one student to another.
+    auto another = [](json account, const char* id, std::string_view phone, const char* firstName,
+                      const char* lastName, const char* gender, const char* referralCode) {
+        account["id"] = id;
+        account["phoneNumber"] = std::string(phone);
+        account["firstName"] = firstName;
+        account["lastName"] = lastName;
+        account["gender"] = gender;
+        account["referralCode"] = referralCode;
+        account["avatar"]["gender"] = gender;
+        return account;
+    };
+    json classmate = another(school, "u-school-2", SecondSchoolPhone, "زهرا", "حسینی", "female", "LAB10003");
+    json secondConsumer =
+        another(consumer, "u-consumer-2", SecondConsumerPhone, "رضا", "نوری", "male", "LAB20004");
+    return json::array(
+        {std::move(school), std::move(consumer), std::move(classmate), std::move(secondConsumer)});
 }
 
 void PutAccount(StandInStore& store, const json& account) {

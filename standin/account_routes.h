@@ -11,7 +11,8 @@
 // - A renewal rotates: it spends the refresh token and the access token issued with it and issues
 //   a new pair. An unknown, spent or expired refresh token, or one from another device, is 401.
 // - Accounts are of the school or the consumer variant; GET "/user-profile" answers in the shape
-//   of the account's variant. An empty account table is seeded with one account of each.
+//   of the account's variant, its coins and diamonds those it holds now. An empty account table is
+//   seeded with two accounts of each.
 // - Tokens are random beyond their "AT-"/"RT-" prefix, so a test can search logs for them.
 #pragma once
 
@@ -39,6 +40,8 @@ inline constexpr std::chrono::hours RefreshTokenLifetime{24 * 30};
 // The seeded accounts.
 inline constexpr std::string_view SeededSchoolPhone = "09121111111";
 inline constexpr std::string_view SeededConsumerPhone = "09122222222";
+inline constexpr std::string_view SecondSchoolPhone = "09123333333";
+inline constexpr std::string_view SecondConsumerPhone = "09124444444";
 
 void RegisterAccountRoutes(StandInServer& server);
 
@@ -46,7 +49,7 @@ void RegisterAccountRoutes(StandInServer& server);
 void SetOneTimeCodeAnnouncer(
     std::function<void(const std::string& phoneNumber, const std::string& code)> announce);
 
-// The two seeded accounts, as stored (phone number, id, variant, names, profile parts, bound device).
+// The seeded accounts, as stored (phone number, id, variant, names, profile parts, bound device).
 nlohmann::json SeededAccounts();
 
 // Test helpers over the store.

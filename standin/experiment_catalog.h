@@ -21,7 +21,7 @@ class StandInStore;
 
 inline constexpr const char* ExperimentsTable = "experiments";
 
-// The experiments "A" to "D" of the default road map.
+// The experiments "A" to "D" of the default road map and those of the consumer worlds.
 nlohmann::json DefaultExperiments();
 
 // The entry of `id` from the store, or from the defaults while the store holds none.

@@ -6,6 +6,7 @@
 #include "standin/experiment_catalog.h"
 #include "standin/rewards.h"
 #include "standin/stand_in_server.h"
+#include "standin/world_routes.h"
 
 namespace standin {
 namespace {
@@ -82,6 +83,8 @@ void CompleteMission(StandInServer& server, const RouteRequest& request, RouteRe
     }
     const int completed = CompletedCount(store, request.subject, id, *experiment);
     const int total = static_cast<int>((*experiment)["missions"].size());
+    if (first && total > 0 && IsWorldExperiment(id))
+        SetExperimentProgress(store, request.subject, id, completed * 100 / total);
     reply.SetJson({{"message", first ? "mission completed" : "mission already completed"},
                    {"item",
                     {{"type", type},

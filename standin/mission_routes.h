@@ -7,7 +7,9 @@
 //        -> {"message", "item": {"type", "coin", "diamond", "time", "completedAt"}, "totalCompleted",
 //           "totalItems", "allCompleted", "awardedBadges"}: 201 and the item's rewards credited the
 //           first time, 200 with no rewards afterwards (a completed mission stays completed);
-//           400 for an item type the experiment has not, 404 for an unknown experiment.
+//           400 for an item type the experiment has not, 404 for an unknown experiment. A first
+//           completion in an experiment of a world moves the user's progress there to the share of
+//           its items completed.
 //
 // Table "missionCompletions": user + "|" + experiment + "|" + item type -> {"completedAt"}.
 #pragma once

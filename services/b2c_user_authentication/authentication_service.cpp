@@ -31,6 +31,7 @@ engine::Task<bool> AuthenticationService::CheckPhoneNumber(std::string phoneNumb
 }
 
 engine::Task<std::shared_ptr<RegisterResponse>> AuthenticationService::CreateUser(CreateUserDto dto) {
+    InvalidateUserInfoCache();
     auto handler = _httpRequestHandler;
     auto request = std::make_shared<CreateUserRequest>(dto);
     auto sending = sign_in::Require(handler).SendRequest<RegisterResponse>(request);
@@ -48,10 +49,12 @@ engine::Task<> AuthenticationService::RequestOtpCode(PhoneNumberDto dto) {
 
 engine::Task<std::shared_ptr<LoginResponse>> AuthenticationService::Login(std::string phoneNumber,
                                                                           std::string otp) {
+    InvalidateUserInfoCache();
     return sign_in::SendLogin(_httpRequestHandler, std::move(phoneNumber), std::move(otp));
 }
 
 engine::Task<bool> AuthenticationService::Logout() {
+    InvalidateUserInfoCache();
     auto handler = _httpRequestHandler;
     auto request = std::make_shared<LogOutRequest>();
     auto sending = sign_in::Require(handler).SendRequest<HttpResponse>(request);

@@ -3,7 +3,8 @@
 // Rules it keeps:
 // - Screens asking for the profile at the same moment share one GET "/user-profile" and one
 //   UserProfileData: a fetch is reused while it runs, and for 2.0 s after it started once it has
-//   finished. A failed or canceled fetch is never reused. Offline bypasses the window.
+//   finished. A failed or canceled fetch is never reused. Offline bypasses the window. A login,
+//   a sign-up or a logout ends the window, so the next account never gets the last one's profile.
 // - Each fetched profile is stored as the offline copy OfflineUserInfo.
 // - Build it with std::make_shared: a fetch holds the service weakly, and a fetch that ends after
 //   the service is gone still delivers its profile to whoever awaits it.

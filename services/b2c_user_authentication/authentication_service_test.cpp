@@ -63,6 +63,22 @@ TEST_F(ConsumerAuthenticationTest, ScreensAskingWithinTwoSecondsShareOneFetchAnd
     EXPECT_EQ(ProfileFetches(), 3u);
 }
 
+TEST_F(ConsumerAuthenticationTest, TheNextAccountInsideTheWindowGetsItsOwnProfile) {
+    SignIn();
+    auto first = Await(service->GetUserInfo(kPhone));
+    ASSERT_TRUE(first);
+
+    EXPECT_TRUE(Await(service->Logout()));
+    const std::string other(standin::SecondConsumerPhone);
+    auto login = Await(service->Login(other, NewCode(other)));
+    ASSERT_TRUE(login);
+    now += 0.5;
+    auto second = Await(service->GetUserInfo(other));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Id, "u-consumer-2");
+    EXPECT_EQ(ProfileFetches(), 2u);
+}
+
 TEST_F(ConsumerAuthenticationTest, ARunningFetchIsSharedEvenPastTheWindow) {
     SignIn();
     server().Script("GET", "/user-profile", ScriptedReply::Delay(std::chrono::milliseconds(300)));

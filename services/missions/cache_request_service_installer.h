@@ -1,5 +1,6 @@
 // Registers CacheRequestImp as CacheRequestService. It must run after the connectivity watch has
-// registered itself and before the mission installer. Only the queue the registry keeps listens
+// registered itself (without one it throws engine::MissingReferenceError and registers nothing)
+// and before the mission installer. Only the queue the registry keeps listens
 // for connectivity: a duplicate from a second installation is dropped without ever replaying.
 #pragma once
 
