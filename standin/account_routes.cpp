@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "standin/coin_wallet.h"
+#include "standin/demo_data.h"
 #include "standin/rewards.h"
 #include "standin/stand_in_server.h"
 #include "standin/stand_in_store.h"
@@ -528,69 +529,7 @@ void SetOneTimeCodeAnnouncer(std::function<void(const std::string&, const std::s
 }
 
 json SeededAccounts() {
-    json school = {
-        {"id", "u-school-1"},
-        {"phoneNumber", std::string(SeededSchoolPhone)},
-        {"variant", "school"},
-        {"firstName", "علی"},
-        {"lastName", "رضایی"},
-        {"gender", "male"},
-        {"city", "تهران"},
-        {"degree", "هفتم"},
-        {"referralCode", "LAB10001"},
-        {"school",
-         {{"id", "school-1"},
-          {"name", "دبیرستان علامه حلی"},
-          {"address", "خیابان انقلاب"},
-          {"city", "تهران"},
-          {"teachers",
-           {{{"id", "t-1"}, {"firstName", "مریم"}, {"lastName", "کریمی"}, {"subject", "علوم تجربی"}},
-            {{"id", "t-2"}, {"firstName", "حسن"}, {"lastName", "موسوی"}, {"subject", "ریاضی"}}}}}},
-        {"schools",
-         {{{"_id", "school-1"}, {"id", "school-1"}, {"name", "دبیرستان علامه حلی"}, {"isActive", true}}}},
-        {"overallStats", NewOverallStats()},
-        {"avatar", {{"id", "avatar-1"}, {"gender", "male"}, {"imagePath", "/pictures/avatar.png"}}},
-        {"deviceUuid", ""},
-    };
-    json consumer = {
-        {"id", "u-consumer-1"},
-        {"phoneNumber", std::string(SeededConsumerPhone)},
-        {"variant", "consumer"},
-        {"firstName", "سارا"},
-        {"lastName", "احمدی"},
-        {"gender", "female"},
-        {"city", "اصفهان"},
-        {"degree", "هشتم"},
-        {"schoolName", "مدرسه فرزانگان"},
-        {"birthDate", "2010-09-06T00:00:00.000Z"},
-        {"referralCode", "LAB20002"},
-        {"countReferralCode", 0},
-        {"referralCoin", 0},
-        {"schools", json::array()},
-        {"overallStats", NewOverallStats()},
-        {"worldAccess", json::object()},
-        {"avatar", {{"id", "avatar-2"}, {"gender", "female"}, {"imagePath", "/pictures/avatar.png"}}},
-        {"deviceUuid", ""},
-        {"createdAt", "2024-09-01T08:30:00Z"},
-        {"updatedAt", "2024-09-01T08:30:00Z"},
-    };
-    // A classmate and a second consumer, so a device can be handed from one student to another.
-    auto another = [](json account, const char* id, std::string_view phone, const char* firstName,
-                      const char* lastName, const char* gender, const char* referralCode) {
-        account["id"] = id;
-        account["phoneNumber"] = std::string(phone);
-        account["firstName"] = firstName;
-        account["lastName"] = lastName;
-        account["gender"] = gender;
-        account["referralCode"] = referralCode;
-        account["avatar"]["gender"] = gender;
-        return account;
-    };
-    json classmate = another(school, "u-school-2", SecondSchoolPhone, "زهرا", "حسینی", "female", "LAB10003");
-    json secondConsumer =
-        another(consumer, "u-consumer-2", SecondConsumerPhone, "رضا", "نوری", "male", "LAB20004");
-    return json::array(
-        {std::move(school), std::move(consumer), std::move(classmate), std::move(secondConsumer)});
+    return DemoData("accounts");
 }
 
 void PutAccount(StandInStore& store, const json& account) {

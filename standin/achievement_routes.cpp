@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace standin {
@@ -9,33 +10,16 @@ namespace {
 
 constexpr const char* kCreatedAt = "2024-09-01T08:30:00.000Z";
 constexpr const char* kUpdatedAt = "2024-10-12T14:05:00.000Z";
-constexpr const char* kRecordsCategory = "رکوردها";
 
-struct BadgeEntry {
-    const char* id;
-    const char* name;
-    const char* displayName;
-    const char* description;
-    const char* rarity;
-    const char* category;
-    const char* courseName;
-    int rewardCoins;
-};
+// The badge catalogue of the demo data: {"id","name","displayName","description","rarity",
+// "category","courseName","rewardCoins"}.
+const nlohmann::json& Badges() {
+    return DemoData("badges");
+}
 
-const BadgeEntry kBadges[] = {
-    {FirstExperimentBadgeId, "first-experiment", "نخستین آزمایش", "اولین آزمایش خود را به پایان رساندی",
-     "common", "آزمایش‌ها", "فیزیک", 10},
-    {YoungChemistBadgeId, "young-chemist", "شیمی‌دان جوان", "سه آزمایش شیمی را کامل کردی",
-     "rare", "آزمایش‌ها", "شیمی", 30},
-    {ClosetOpenerBadgeId, "closet-opener", "گنجه‌گشا",
-     "نخستین چیز گنجه را با سکه‌هایت باز کردی", "common", "گنجه", "", 5},
-    {PhysicsRecordBadgeId, "physics-record", "رکورددار فیزیک", "بیشترین امتیاز فیزیک این ماه", "epic",
-     kRecordsCategory, "فیزیک", 50},
-};
-
-const BadgeEntry* FindBadge(std::string_view id) {
-    for (const BadgeEntry& badge : kBadges)
-        if (id == badge.id) return &badge;
+const nlohmann::json* FindBadge(std::string_view id) {
+    for (const auto& badge : Badges())
+        if (badge.value("id", "") == id) return &badge;
     return nullptr;
 }
 
@@ -54,37 +38,48 @@ bool HasEarned(const nlohmann::json& awards, std::string_view badgeId) {
     return false;
 }
 
-nlohmann::json CatalogueBadge(const StandInServer& server, const BadgeEntry& badge, int order,
+nlohmann::json CatalogueBadge(const StandInServer& server, const nlohmann::json& badge, int order,
                               bool received) {
-    return {{"name", badge.name},
-            {"displayName", badge.displayName},
-            {"description", badge.description},
+    return {{"name", badge.value("name", "")},
+            {"displayName", badge.value("displayName", "")},
+            {"description", badge.value("description", "")},
             {"imageUrl", Picture(server)},
-            {"rarity", badge.rarity},
-            {"category", badge.category},
+            {"rarity", badge.value("rarity", "")},
+            {"category", badge.value("category", "")},
             {"isActive", true},
             {"sortOrder", order},
-            {"courseName", badge.courseName},
-            {"rewardCoins", badge.rewardCoins},
+            {"courseName", badge.value("courseName", "")},
+            {"rewardCoins", badge.value("rewardCoins", 0)},
             {"createdAt", kCreatedAt},
             {"updatedAt", kUpdatedAt},
             {"received", received},
             {"__v", 0},
-            {"id", badge.id}};
+            {"id", badge.value("id", "")}};
 }
 
-nlohmann::json AwardBody(const StandInServer& server, const BadgeEntry& badge) {
-    return {
-        {"name", badge.name},          {"displayName", badge.displayName}, {"description", badge.description},
-        {"imageUrl", Picture(server)}, {"rarity", badge.rarity},           {"category", badge.category}};
+nlohmann::json AwardBody(const StandInServer& server, const nlohmann::json& badge) {
+    return {{"name", badge.value("name", "")},
+            {"displayName", badge.value("displayName", "")},
+            {"description", badge.value("description", "")},
+            {"imageUrl", Picture(server)},
+            {"rarity", badge.value("rarity", "")},
+            {"category", badge.value("category", "")}};
 }
 
-nlohmann::json Record(std::string id, std::string userId, const char* courseName, const char* title,
-                      nlohmann::json value, nlohmann::json user, const std::string& picture) {
+// One record of the demo data's "records" as the asking user sees it: a record "heldByCaller"
+// is held by them, under the holder's names.
+nlohmann::json Record(const nlohmann::json& entry, const std::string& callerId, const std::string& picture) {
+    nlohmann::json user = entry.value("holder", nlohmann::json());
+    std::string userId;
+    if (user.is_object()) {
+        if (entry.value("heldByCaller", false)) user["id"] = callerId;
+        userId = user.value("id", "");
+    }
+    const nlohmann::json value = entry.value("value", nlohmann::json());
     nlohmann::json record = {
-        {"id", std::move(id)},
-        {"userId", std::move(userId)},
-        {"courseName", courseName},
+        {"id", entry.value("id", "")},
+        {"userId", userId},
+        {"courseName", entry.value("courseName", "")},
         {"recordType", "highest_score"},
         {"period", "monthly"},
         {"value", value},
@@ -92,13 +87,13 @@ nlohmann::json Record(std::string id, std::string userId, const char* courseName
         {"periodStart", "2024-10-01T00:00:00.000Z"},
         {"periodEnd", "2024-10-31T23:59:59.000Z"},
         {"isActive", true},
-        {"hasHolder", !user.is_null()},
+        {"hasHolder", user.is_object()},
         {"metadata", {{"experimentName", "قانون دوم نیوتن"}, {"reportId", ""}, {"testLevel", 2}}},
         {"badgeId", PhysicsRecordBadgeId},
-        {"displayName", title},
+        {"displayName", entry.value("displayName", "")},
         {"description", "بیشترین امتیاز ماه"},
         {"imageUrl", picture}};
-    if (!user.is_null()) record["user"] = std::move(user);
+    if (user.is_object()) record["user"] = std::move(user);
     return record;
 }
 
@@ -106,7 +101,7 @@ nlohmann::json Record(std::string id, std::string userId, const char* courseName
 
 std::optional<nlohmann::json> AwardBadge(StandInServer& server, std::string_view userId,
                                          std::string_view badgeId, std::string_view earnedThrough) {
-    const BadgeEntry* badge = FindBadge(badgeId);
+    const nlohmann::json* badge = FindBadge(badgeId);
     if (!badge) return std::nullopt;
     nlohmann::json awards = Awards(server, userId);
     if (HasEarned(awards, badgeId)) return std::nullopt;
@@ -115,7 +110,7 @@ std::optional<nlohmann::json> AwardBadge(StandInServer& server, std::string_view
         {{"id", awardId}, {"badgeId", badgeId}, {"earnedAt", kUpdatedAt}, {"earnedThrough", earnedThrough}});
     server.Store().PutJson(EarnedBadgesTable, userId, awards);
     nlohmann::json body = AwardBody(server, *badge);
-    body["id"] = badge->id;
+    body["id"] = badge->value("id", "");
     return nlohmann::json{{"id", awardId},
                           {"userId", userId},
                           {"badge", std::move(body)},
@@ -129,8 +124,9 @@ void RegisterAchievementRoutes(StandInServer& server) {
         const nlohmann::json awards = Awards(server, request.subject);
         nlohmann::json badges = nlohmann::json::array();
         int order = 1;
-        for (const BadgeEntry& badge : kBadges)
-            badges.push_back(CatalogueBadge(server, badge, order++, HasEarned(awards, badge.id)));
+        for (const auto& badge : Badges())
+            badges.push_back(
+                CatalogueBadge(server, badge, order++, HasEarned(awards, badge.value("id", ""))));
         const auto total = static_cast<int>(badges.size());
         reply.SetJson({{"badges", std::move(badges)}, {"total", total}});
     });
@@ -138,10 +134,10 @@ void RegisterAchievementRoutes(StandInServer& server) {
     server.Get("/badges/my-badges", [&server](const RouteRequest& request, RouteReply& reply) {
         nlohmann::json badges = nlohmann::json::array();
         for (const auto& award : Awards(server, request.subject)) {
-            const BadgeEntry* badge = FindBadge(award.value("badgeId", ""));
+            const nlohmann::json* badge = FindBadge(award.value("badgeId", ""));
             if (!badge) continue;
             nlohmann::json body = AwardBody(server, *badge);
-            body["rewardCoins"] = badge->rewardCoins;
+            body["rewardCoins"] = badge->value("rewardCoins", 0);
             badges.push_back({{"id", award.value("id", "")},
                               {"userId", request.subject},
                               {"badge", std::move(body)},
@@ -155,20 +151,8 @@ void RegisterAchievementRoutes(StandInServer& server) {
     server.Get("/user-records", [&server](const RouteRequest& request, RouteReply& reply) {
         const std::string picture = server.BaseUrl() + "/pictures/badge.png";
         nlohmann::json records = nlohmann::json::array();
-        records.push_back(Record("record-physics", request.subject, "فیزیک", "رکورددار فیزیک", 96,
-                                 {{"id", request.subject},
-                                  {"firstName", "سارا"},
-                                  {"lastName", "رضایی"},
-                                  {"phoneNumber", "09120000001"}},
-                                 picture));
-        records.push_back(Record("record-chemistry", "user-rival", "شیمی", "رکورددار شیمی", 88,
-                                 {{"id", "user-rival"},
-                                  {"firstName", "علی"},
-                                  {"lastName", "کریمی"},
-                                  {"phoneNumber", "09120000002"}},
-                                 picture));
-        records.push_back(Record("record-biology", "", "زیست‌شناسی",
-                                 "رکورددار زیست‌شناسی", nullptr, nullptr, picture));
+        for (const auto& entry : DemoData("records"))
+            records.push_back(Record(entry, request.subject, picture));
         const auto total = static_cast<int>(records.size());
         reply.SetJson({{"records", std::move(records)}, {"total", total}});
     });

@@ -3,32 +3,20 @@
 #include <string>
 #include <string_view>
 
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace standin {
-namespace {
-
-struct AvatarEntry {
-    const char* id;
-    const char* gender;
-};
-
-constexpr AvatarEntry kAvatars[] = {
-    {"avatar-m1", "male"},   {"avatar-m2", "male"},   {"avatar-m3", "male"},
-    {"avatar-f1", "female"}, {"avatar-f2", "female"}, {"avatar-f3", "female"},
-};
-
-}  // namespace
-
 void RegisterAvatarRoutes(StandInServer& server) {
     server.Get("/avatar", [&server](const RouteRequest& request, RouteReply& reply) {
         const std::string gender = request.Query("gender").value_or("");
         nlohmann::json avatars = nlohmann::json::array();
-        for (const AvatarEntry& avatar : kAvatars) {
-            if (gender != avatar.gender) continue;
-            avatars.push_back({{"id", avatar.id},
-                               {"gender", avatar.gender},
-                               {"imageUrl", server.BaseUrl() + "/pictures/avatar.png?id=" + avatar.id}});
+        for (const auto& avatar : DemoData("avatars")) {
+            if (gender != avatar.value("gender", "")) continue;
+            const std::string id = avatar.value("id", "");
+            avatars.push_back({{"id", id},
+                               {"gender", gender},
+                               {"imageUrl", server.BaseUrl() + "/pictures/avatar.png?id=" + id}});
         }
         reply.SetJson(avatars);
     });
@@ -41,7 +29,7 @@ void RegisterAvatarRoutes(StandInServer& server) {
         }
         const std::string id = body["avatarId"].get<std::string>();
         bool known = false;
-        for (const AvatarEntry& avatar : kAvatars) known = known || id == avatar.id;
+        for (const auto& avatar : DemoData("avatars")) known = known || avatar.value("id", "") == id;
         if (!known) {
             reply.SetMessage(404, "no such avatar");
             return;

@@ -1,17 +1,13 @@
 #include "standin/city_routes.h"
 
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace standin {
 
 void RegisterCityRoutes(StandInServer& server) {
     server.Get("/corva-configs/city/all",
-               [](const RouteRequest&, RouteReply& reply) {
-                   nlohmann::json cities = nlohmann::json::array();
-                   for (const char* name : {"تهران", "مشهد", "اصفهان", "شیراز", "تبریز", "کرج"})
-                       cities.push_back({{"name", name}});
-                   reply.SetJson(cities);
-               },
+               [](const RouteRequest&, RouteReply& reply) { reply.SetJson(DemoData("cities")); },
                {.access = Access::Public});
 }
 

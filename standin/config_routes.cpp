@@ -2,31 +2,11 @@
 
 #include <string>
 
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace standin {
 namespace {
-
-nlohmann::json Entry(const std::string& id, const std::string& key, const std::string& name,
-                     const std::string& description, nlohmann::json data, const std::string& category) {
-    return {
-        {"id", id},
-        {"configKey", key},
-        {"configName", name},
-        {"description", description},
-        {"configData", std::move(data)},
-        {"forceUpdateText", ""},
-        {"forceUpdateOption", nlohmann::json::array()},
-        {"version", "1.0.0"},
-        {"tags", nlohmann::json::array({category})},
-        {"category", category},
-        {"isActive", true},
-        {"createdBy", "admin"},
-        {"updatedBy", "admin"},
-        {"createdAt", "2024-09-01T08:30:00.000Z"},
-        {"updatedAt", "2024-10-12T14:05:00.000Z"},
-    };
-}
 
 // Entries as kept in the store (one row per key, in insertion order), or the defaults.
 nlohmann::json ConfigEntries(StandInServer& server) {
@@ -43,38 +23,7 @@ nlohmann::json ConfigEntries(StandInServer& server) {
 }  // namespace
 
 nlohmann::json DefaultConfigEntries() {
-    nlohmann::json entries = nlohmann::json::array();
-    const std::string bundleVersionText =
-        std::string("کمترین نسخه‌ی برنامه که هنوز ") +
-        "می‌تواند محتوای آزمایش‌ها را باز کند";
-    entries.push_back(Entry("cfg-1", "minimumBundleVersion", "حداقل نسخه محتوا", bundleVersionText,
-                            {{"minimumBundleVersion", 5}}, "update"));
-    const std::string updateTitle = "نسخه‌ی جدید آزمایشگاه منتشر شد";
-    const nlohmann::json updateOptions = {"آزمایش‌های تازه‌ی فیزیک و شیمی",
-                                          "دانلود سریع‌تر محتوای آزمایش‌ها",
-                                          "رفع اشکال در نمایش واقعیت افزوده"};
-    auto forceUpdate =
-        Entry("cfg-2", "forceUpdateText", "متن به‌روزرسانی اجباری",
-              "عنوان و فهرست تغییرات پنجره‌ی به‌روزرسانی",
-              {{"forceUpdateText", updateTitle}, {"forceUpdateOption", updateOptions}}, "update");
-    forceUpdate["forceUpdateText"] = updateTitle;
-    forceUpdate["forceUpdateOption"] = updateOptions;
-    entries.push_back(std::move(forceUpdate));
-    entries.push_back(Entry("cfg-3", "downloadLink", "لینک دانلود",
-                            "نشانی دریافت آخرین نسخه‌ی برنامه",
-                            {{"url", "https://download.example.org/virtual-lab/latest.apk"}}, "update"));
-    entries.push_back(
-        Entry("cfg-4", "video", "ویدیوهای آموزشی", "ویدیوی راهنمای هر حالت نمایش",
-              {{"videos",
-                {{{"name", "tutorial3D"}, {"url", "https://media.example.org/tutorials/3d.mp4"}},
-                 {{"name", "tutorialMarkerAR"}, {"url", "https://media.example.org/tutorials/marker-ar.mp4"}},
-                 {{"name", "tutorialCubeAR"}, {"url", "https://media.example.org/tutorials/cube-ar.mp4"}}}}},
-              "media"));
-    entries.push_back(Entry(
-        "cfg-5", "exynosVideoPlayer", "پخش‌کننده‌ی ویدیو",
-        "پخش ویدیو بیرون از برنامه روی پردازنده‌های ناسازگار",
-        {{"isExynosVideoPlayer", false}}, "media"));
-    return entries;
+    return DemoData("configs");
 }
 
 void RegisterConfigRoutes(StandInServer& server) {

@@ -2,52 +2,11 @@
 
 #include <string>
 
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace standin {
 namespace {
-
-nlohmann::json Course(const std::string& id, const std::string& name, const std::string& description,
-                      int order, const std::string& primary, const std::string& background) {
-    return {
-        {"_id", id},
-        {"name", name},
-        {"__v", 0},
-        {"createdAt", "2024-08-20T09:00:00.000Z"},
-        {"description", description},
-        {"displayOrder", order},
-        {"isActive", true},
-        {"supportedDegrees", {"هفتم", "هشتم", "نهم"}},
-        {"updatedAt", "2024-09-02T11:30:00.000Z"},
-        {"backgroundColor", background},
-        {"backgroundOpacity", 100},
-        {"primaryColor", primary},
-    };
-}
-
-nlohmann::json Item(const std::string& id, const std::string& experimentId, const std::string& courseId,
-                    const std::string& courseName, int order, const std::string& title,
-                    const std::string& description, const std::string& scene, bool accessible, int progress) {
-    return {
-        {"id", id},
-        {"experimentId", experimentId},
-        {"courseId", courseId},
-        {"order", order},
-        {"addressableUrl", nullptr},
-        {"title", title},
-        {"description", description},
-        {"longDescription",
-         description +
-             " در این آزمایش گام به گام پیش می‌روید و نتیجه را "
-             "می‌بینید."},
-        {"preview_image", "/pictures/experiment.png"},
-        {"unique_name", scene},
-        {"courseName", courseName},
-        {"isAccessible", accessible},
-        {"accessReason", accessible ? "free" : "locked"},
-        {"progress", progress},
-    };
-}
 
 // The table's rows in insertion order, or the defaults when it has none.
 nlohmann::json TableOr(StandInServer& server, const char* table, nlohmann::json defaults) {
@@ -68,29 +27,11 @@ bool IsStarCount(const nlohmann::json& star) {
 }  // namespace
 
 nlohmann::json DefaultCourses() {
-    return nlohmann::json::array({
-        Course("course-physics", "فیزیک", "نیرو، حرکت، فشار و گرما", 1, "2E86DE", "E3F2FD"),
-        Course("course-chemistry", "شیمی", "مولکول‌ها، محلول‌ها و واکنش‌ها", 2,
-               "27AE60", "E8F5E9"),
-        Course("course-math", "ریاضی", "عدد و هندسه", 3, "8E44AD", "F3E5F5"),
-        Course("course-biology", "زیست‌شناسی", "بدن انسان، میکروسکوپ و یاخته", 4, "E67E22",
-               "FFF3E0"),
-        Course("course-earth", "علوم زمین", "سنگ‌ها، خاک و ورقه‌های زمین", 5,
-               "795548", "EFEBE9"),
-    });
+    return DemoData("courses");
 }
 
 nlohmann::json DefaultRoadmap() {
-    return nlohmann::json::array({
-        Item("rm-1", "A", "course-physics", "فیزیک", 1, "نیروسنج",
-             "اندازه‌گیری نیرو با فنر", "ForceGauge", true, 40),
-        Item("rm-2", "B", "course-physics", "فیزیک", 2, "اصطکاک",
-             "اصطکاک روی سطح‌های گوناگون", "Friction", true, 0),
-        Item("rm-3", "C", "course-chemistry", "شیمی", 3, "محلول‌ها", "ساختن محلول و سنجش غلظت",
-             "Solutions", false, 0),
-        Item("rm-4", "D", "course-biology", "زیست‌شناسی", 4, "میکروسکوپ",
-             "دیدن یاخته زیر میکروسکوپ", "Microscope", true, 100),
-    });
+    return DemoData("roadmap");
 }
 
 void RegisterCourseRoutes(StandInServer& server) {

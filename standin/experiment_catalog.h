@@ -6,7 +6,8 @@
 // "missions": [{"type", "coin", "diamond", "time"}], "tests": [{"_id", "level", "time", "diamond",
 // "coin", "questions": [{"_id", "question_text", "options", "correct_answer", "order", "points"}]}],
 // "report": {"coin", "questions": [{"id", "question_text"}]}}. While the table is empty the default
-// catalogue is served; a test puts its own entries there. Mission times are seconds.
+// catalogue (the demo data's "experiments") is served; a test puts its own entries there. Mission
+// times are seconds.
 #pragma once
 
 #include <optional>

@@ -4,22 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace standin {
 namespace {
-
-nlohmann::json Student(const std::string& id, const std::string& first, const std::string& last,
-                       const std::string& city, const std::string& schoolId, const std::string& schoolName,
-                       int experiments, int physics, int chemistry) {
-    return {{"userId", id},
-            {"firstName", first},
-            {"lastName", last},
-            {"city", city},
-            {"school", {{"id", schoolId}, {"name", schoolName}}},
-            {"accessedExperiments", experiments},
-            {"diamonds", {{"course-physics", physics}, {"course-chemistry", chemistry}}}};
-}
 
 nlohmann::json Students(StandInServer& server) {
     auto rows = server.Store().Entries(LeaderBoardUsersTable);
@@ -55,14 +44,7 @@ nlohmann::json Ranked(const nlohmann::json& student, int rank, int diamonds) {
 }  // namespace
 
 nlohmann::json DefaultLeaderBoardUsers() {
-    return nlohmann::json::array({
-        Student("user-1", "سارا", "احمدی", "تهران", "school-1", "دبیرستان فرزانگان", 6, 120, 45),
-        Student("user-2", "علی", "رضایی", "تهران", "school-1", "دبیرستان فرزانگان", 9, 180, 60),
-        Student("user-3", "مریم", "کریمی", "اصفهان", "school-2", "دبیرستان دانش", 4, 40, 90),
-        Student("user-4", "رضا", "محمدی", "تهران", "school-3", "دبیرستان البرز", 7, 150, 10),
-        Student("user-5", "زهرا", "حسینی", "شیراز", "school-4", "دبیرستان حافظ", 3, 20, 15),
-        Student("user-6", "امیر", "نوری", "تهران", "school-1", "دبیرستان فرزانگان", 2, 30, 5),
-    });
+    return DemoData("leaderboard_users");
 }
 
 void RegisterLeaderBoardRoutes(StandInServer& server) {

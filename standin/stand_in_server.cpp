@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "standin/app_routes.h"
+#include "standin/demo_data.h"
 
 namespace standin {
 
@@ -329,7 +330,11 @@ StandInServer::StandInServer(Options options) : _options(std::move(options)) {
     } else {
         _store = std::make_unique<StandInStore>();
     }
-    if (_options.appRoutes) RegisterAppRoutes(*this);
+    if (_options.appRoutes) {
+        // Read before the first route needs it, so a broken data folder stops the server here.
+        LoadDemoData();
+        RegisterAppRoutes(*this);
+    }
 }
 
 StandInServer::~StandInServer() {

@@ -186,8 +186,9 @@ class StandInServer {
         std::filesystem::path dataFolder;
         // 0 picks a free ephemeral port.
         int port = 0;
-        // Registers every app route (RegisterAppRoutes); off for a bare server that only
-        // answers what a test scripts or registers.
+        // Registers every app route (RegisterAppRoutes) over the demo data (demo_data.h, read
+        // when the server is built); off for a bare server that only answers what a test scripts
+        // or registers.
         bool appRoutes = true;
         // How many recorded requests are kept, the newest; 0 keeps them all (a test reads them, a
         // long-running server must not grow without end).

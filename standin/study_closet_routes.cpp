@@ -6,32 +6,11 @@
 
 #include "standin/achievement_routes.h"
 #include "standin/coin_wallet.h"
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace standin {
 namespace {
-
-nlohmann::json Item(const std::string& baseUrl, const char* id, const char* title, const char* description,
-                    int cost, const char* courseId, const char* type, const char* category, const char* brief,
-                    const char* scene) {
-    const std::string picture = baseUrl + "/pictures/closet.png";
-    const bool video = std::string_view(type) == "video";
-    return {{"id", id},
-            {"title", title},
-            {"description", description},
-            {"coinCost", cost},
-            {"courseId", courseId},
-            {"videoUrl", video ? "https://media.example.org/closet/" + std::string(id) + ".mp4" : ""},
-            {"images", {picture}},
-            {"displayName", title},
-            {"thumbnailUrl", picture},
-            {"rewardType", type},
-            {"category", category},
-            {"brief", brief},
-            {"experimentUniqeName", scene},
-            {"createdAt", "2024-09-01T08:30:00.000Z"},
-            {"updatedAt", "2024-10-12T14:05:00.000Z"}};
-}
 
 nlohmann::json Catalogue(StandInServer& server) {
     auto rows = server.Store().Entries(ClosetItemsTable);
@@ -70,20 +49,8 @@ std::optional<int> Grade(const RouteRequest& request) {
 }  // namespace
 
 nlohmann::json DefaultClosetItems(const std::string& baseUrl) {
-    nlohmann::json items = nlohmann::json::array();
-    items.push_back(Item(baseUrl, "closet-newton-video", "ویدیوی قانون دوم نیوتن",
-                         "نیرو، جرم و شتاب در چند آزمایش کوتاه", 100, "course-physics", "video",
-                         "ویدیوهای فیزیک", "ده دقیقه با نیوتن", ""));
-    items.push_back(Item(baseUrl, "closet-pendulum", "آزمایش آونگ ساده",
-                         "اثر طول نخ بر دوره‌ی تناوب آونگ را بسنج", 150,
-                         "course-physics", "experiment", "آزمایش‌های فیزیک", "آونگ و زمان",
-                         "PlaceholderExperiment"));
-    items.push_back(Item(baseUrl, "closet-acid-video", "ویدیوی اسید و باز",
-                         "شناساگرها و رنگ محلول‌ها", 80, "course-chemistry", "video",
-                         "ویدیوهای شیمی", "رنگ‌ها چه می‌گویند", ""));
-    items.push_back(Item(baseUrl, "closet-lens", "آزمایش عدسی همگرا", "تصویر شمع را روی پرده بساز", 200,
-                         "course-physics", "experiment", "آزمایش‌های فیزیک", "نور و عدسی",
-                         "PlaceholderExperiment"));
+    nlohmann::json items = DemoData("closet_items");
+    NamePicturesOn(items, baseUrl);
     return items;
 }
 

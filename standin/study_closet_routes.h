@@ -9,8 +9,8 @@
 //        closet badge. 409 when the user redeemed the item before (nothing is spent again), 404 for
 //        an unknown item, 400 when the coins do not cover it or the body has no id.
 //
-// The catalogue is the built-in one unless the store's table "closetItems" (item id -> item)
-// holds items of its own.
+// The catalogue is the demo data's "closet_items" unless the store's table "closetItems" (item id
+// -> item) holds items of its own.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -23,7 +23,7 @@ inline constexpr const char* ClosetItemsTable = "closetItems";
 // Redeemed items, user id -> JSON array of item ids.
 inline constexpr const char* ClosetRedemptionsTable = "closetRedemptions";
 
-// The built-in catalogue, pictures under `baseUrl`, without "isRedeemed".
+// The demo catalogue, pictures under `baseUrl`, without "isRedeemed".
 nlohmann::json DefaultClosetItems(const std::string& baseUrl);
 
 void RegisterStudyClosetRoutes(StandInServer& server);

@@ -1,5 +1,5 @@
 // lab-standin: the stand-in backend as a process for the demo.
-//   lab-standin [--port N] [--data FOLDER] [--quiet]
+//   lab-standin [--port N] [--data FOLDER] [--demo-data FOLDER] [--quiet]
 // Prints its base URL ("http://127.0.0.1:PORT") on the first line of standard output once it
 // accepts connections, then one line per request it answers, and serves until SIGINT or SIGTERM.
 // The state lives in FOLDER (default $XDG_DATA_HOME/lab-standin), so a restart keeps users, tokens
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "standin/account_routes.h"
+#include "standin/demo_data.h"
 #include "standin/stand_in_server.h"
 
 namespace {
@@ -29,13 +30,16 @@ std::filesystem::path DefaultDataFolder() {
 }
 
 constexpr const char* kUsage =
-    "usage: lab-standin [--port N] [--data FOLDER] [--quiet]\n"
+    "usage: lab-standin [--port N] [--data FOLDER] [--demo-data FOLDER] [--quiet]\n"
     "Serves the app's stand-in backend and content server on 127.0.0.1 until interrupted (Ctrl-C,\n"
     "SIGTERM). Prints its base URL (http://127.0.0.1:PORT) first, then one line per request:\n"
     "time, method, path without its query, status and time taken.\n"
     "  --port N        the port to listen on; 0 (the default) picks a free one\n"
     "  --data FOLDER   where its state lives (users, tokens, progress, published content); default\n"
     "                  $XDG_DATA_HOME/lab-standin\n"
+    "  --demo-data FOLDER  the catalogues it serves (courses, worlds, experiments, closet, badges,\n"
+    "                  accounts to seed, ...), one JSON file per kind; default the source tree's\n"
+    "                  standin/data\n"
     "  --quiet         no line per request\n"
     "  --help          print this and exit\n";
 
@@ -70,7 +74,8 @@ int main(int argc, char** argv) {
             quiet = true;
             continue;
         }
-        if (arg != "--port" && arg != "--data") return Usage("unknown argument \"" + std::string(arg) + "\"");
+        if (arg != "--port" && arg != "--data" && arg != "--demo-data")
+            return Usage("unknown argument \"" + std::string(arg) + "\"");
         if (i + 1 >= argc || *argv[i + 1] == '\0') return Usage(std::string(arg) + " needs a value");
         if (arg == "--port") {
             char* end = nullptr;
@@ -78,8 +83,10 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0' || port < 0 || port > 65535)
                 return Usage("--port needs a number from 0 to 65535");
             options.port = static_cast<int>(port);
-        } else {
+        } else if (arg == "--data") {
             options.dataFolder = argv[++i];
+        } else {
+            standin::SetDemoDataFolder(argv[++i]);
         }
     }
     // Requests are served on several threads; one line each, whole.
