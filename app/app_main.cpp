@@ -12,6 +12,7 @@
 #include "app/placeholder_scenes.h"
 #include "app/register_app_types.h"
 #include "app/terminal_driver.h"
+#include "app_shell/startup/startup_companions.h"
 #include "engine/content/content_catalog.h"
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
@@ -93,8 +94,9 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
     RegisterAppTypes(engine::TypeRegistry::Get());
     engine::SceneDocument::InstallSceneResolver();
     RegisterPlaceholderScenes(variant);
+    CustomResourceProviderSetup::RegisterCustomProvider();
+    // The first scene is a document under assets/scenes; it fixes the variant.
     engine::SceneManager::LoadScene(FirstSceneName(variant));
-    engine::Time::SetTargetFrameRate(60);
 
     TerminalSettings settings;
     settings.scripted = options.scriptFile.has_value();

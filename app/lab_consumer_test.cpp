@@ -36,7 +36,6 @@ class LabConsumerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         standin::StandInServer::Options options;
-        options.appRoutes = false;
         server = std::make_unique<standin::StandInServer>(options);
         standin::RegisterContentRoutes(*server);
         standin::ContentShelf shelf(server->Store());

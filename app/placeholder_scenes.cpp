@@ -1,6 +1,7 @@
 #include "app/placeholder_scenes.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "experiment_framework/hud/menu_scene.h"
 
 namespace lab {
 
@@ -34,15 +36,32 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
     return label;
 }
 
-void BuildStartScene(engine::Scene& scene, AppVariant variant) {
+// The scenes other parts of the app will bring, each saying plainly that it stands in for them.
+struct PlaceholderScene {
+    std::string name;
+    std::string role;  // "sign-in" or "menu"
+    std::string missing;
+};
+
+std::vector<PlaceholderScene> PlaceholdersOf(AppVariant variant) {
+    if (variant == AppVariant::School) {
+        return {{"singin_singup", "sign-in", "Sign-in is not built yet."},
+                {"ChooseExperience", "menu", "The menus are not built yet."}};
+    }
+    return {{"SignIn-SignUpB2C", "sign-in", "Sign-in is not built yet."},
+            {"ChooseExperienceB2C", "menu", "The menus are not built yet."}};
+}
+
+void BuildPlaceholderScene(engine::Scene& scene, AppVariant variant, const PlaceholderScene& placeholder) {
     engine::GameObject& canvas = scene.CreateObject("Canvas");
     engine::RectTransform::Ensure(canvas);
     canvas.AddComponent<engine::Canvas>();
 
     Label(canvas, "Title", "آزمایشگاه مجازی", {1000, 120}, {0, 640}, true, 64);
     const std::string edition = variant == AppVariant::School ? "School edition" : "Consumer edition";
-    Label(canvas, "Subtitle", edition + ": placeholder start scene", {1000, 80}, {0, 500});
-    Label(canvas, "Note", "Sign-in and the menus are not built yet.", {1000, 80}, {0, 420}, false, 28);
+    Label(canvas, "Subtitle", edition + ": placeholder " + placeholder.role + " scene", {1000, 80}, {0, 500});
+    Label(canvas, "Note", placeholder.missing + " This stands in for \"" + placeholder.name + "\".",
+          {1000, 80}, {0, 420}, false, 28);
     engine::Text& status = Label(canvas, "Status", "", {1000, 100}, {0, 0}, false, 32);
 
     engine::GameObject& buttonObject = Box(canvas, "OpenExperiment", {760, 140}, {0, -300});
@@ -121,7 +140,8 @@ void PlaceholderNavigator::Update() {
 }
 
 void PlaceholderNavigator::BackToStart() {
-    engine::SceneManager::LoadSceneByIndex(0);
+    // Leaving an experiment lands in the menu scene the running variant named at start-up.
+    engine::SceneManager::LoadScene(framework::ExperimentMenu::sceneName);
 }
 
 void PlaceholderNavigator::Describe(engine::Fields<PlaceholderNavigator>& f) {
@@ -134,10 +154,12 @@ void RegisterPlaceholderTypes(engine::TypeRegistry& registry) {
 }
 
 void RegisterPlaceholderScenes(AppVariant variant) {
-    const std::string name(FirstSceneName(variant));
-    if (engine::SceneManager::IsSceneRegistered(name)) return;
-    engine::SceneManager::RegisterScene(name,
-                                        [variant](engine::Scene& scene) { BuildStartScene(scene, variant); });
+    for (const PlaceholderScene& placeholder : PlaceholdersOf(variant)) {
+        if (engine::SceneManager::IsSceneRegistered(placeholder.name)) continue;
+        engine::SceneManager::RegisterScene(placeholder.name, [variant, placeholder](engine::Scene& scene) {
+            BuildPlaceholderScene(scene, variant, placeholder);
+        });
+    }
 }
 
 }  // namespace lab

@@ -1,6 +1,6 @@
-// Placeholder first scenes, one per edition, until the start-up subsystem provides the real ones.
-// They say plainly that they are placeholders, and show the engine at work: a canvas with a title
-// and a button that downloads the sample experiment from the content server (content/) with
+// Placeholder sign-in and menu scenes, two per edition, until the screens that replace them are
+// built. They say plainly what they stand in for, and keep the engine at work: a canvas with a
+// title and a button that downloads the sample experiment from the content server (content/) with
 // progress and opens it.
 #pragma once
 
@@ -44,8 +44,7 @@ class PlaceholderStart : public engine::Component {
     bool _busy = false;
 };
 
-// Lets content scenes go back to the edition's first scene (the first one registered), from a
-// button or the back key.
+// Lets content scenes go back to the edition's menu scene, from a button or the back key.
 class PlaceholderNavigator : public engine::Component {
   public:
     void Update() override;
@@ -55,7 +54,8 @@ class PlaceholderNavigator : public engine::Component {
 
 void RegisterPlaceholderTypes(engine::TypeRegistry& registry);
 
-// Registers the edition's first scene, unless a scene of that name is registered already.
+// Registers the edition's sign-in and menu placeholders, each unless a scene of its name is
+// registered already.
 void RegisterPlaceholderScenes(AppVariant variant);
 
 }  // namespace lab

@@ -4,6 +4,10 @@
 #include "app_shell/list_widgets/scroll_snap.h"
 #include "app_shell/presenters/base_presenter.h"
 #include "app_shell/presenters/button_presenter.h"
+#include "app_shell/startup/intro_page_manager.h"
+#include "app_shell/startup/popup_force_update.h"
+#include "app_shell/startup/splash_screen_manager.h"
+#include "app_shell/startup/startup_companions.h"
 #include "app_shell/text_entry/keyboard_scroll.h"
 #include "app_shell/text_entry/persian_input_field.h"
 #include "app_shell/widgets/layout_widgets.h"
@@ -30,6 +34,14 @@ void RegisterAppShellTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AnimatedNumberText>("AnimatedNumberText");
     registry.RegisterComponent<AnimateScaling>("AnimateScaling");
     registry.RegisterComponent<SoundPlayerController>("SoundPlayerController");
+    registry.RegisterComponent<SetupGame::IntroPageManager>("SetupGame.IntroPageManager");
+    registry.RegisterComponent<B2C::SetupGame::IntroPageManager>("B2C.SetupGame.IntroPageManager");
+    registry.RegisterComponent<Popup_ForeceUpdate>("Popup_ForeceUpdate");
+    registry.RegisterComponent<SplashScreenManager>("SplashScreenManager");
+    registry.RegisterComponent<SplashScreenManagerB2C>("SplashScreenManagerB2C");
+    registry.RegisterComponent<ApplicationConfig>("ApplicationConfig");
+    registry.RegisterComponent<AttributionController>("AttributionController");
+    registry.RegisterComponent<UsageAnalyticsStarter>("UsageAnalyticsStarter");
 }
 
 }  // namespace lab
