@@ -100,7 +100,7 @@ def check(leave, expected_status):
     session = Session()
     started = session.wait_for(r"run: stand-in backend at (http://127\.0\.0\.1:(\d+)) \(request log: (\S+)\)")
     port, work = int(started.group(2)), os.path.dirname(started.group(3))
-    session.wait_for(r"--- screen at [0-9.]+ s ---\r?\n(.*\r?\n)*?text \"Consumer edition: placeholder start "
+    session.wait_for(r"--- screen at [0-9.]+ s ---\r?\n(.*\r?\n)*?text \"Consumer edition: placeholder sign-in "
                      r"scene\"(.*\r?\n)*?---\r?\n> $")
     if not processes_using(work):
         session.fail("no stand-in is running while the app runs")
