@@ -100,8 +100,12 @@ def check(leave, expected_status):
     session = Session()
     started = session.wait_for(r"run: stand-in backend at (http://127\.0\.0\.1:(\d+)) \(request log: (\S+)\)")
     port, work = int(started.group(2)), os.path.dirname(started.group(3))
-    session.wait_for(r"--- screen at [0-9.]+ s ---\r?\n(.*\r?\n)*?text \"Consumer edition: placeholder sign-in "
-                     r"scene\"(.*\r?\n)*?---\r?\n> $")
+    # Start-up logs its companions' lines after the first screens, so the prompt need not follow the
+    # screen at once: the screen itself is what a person waits for.
+    # Lines are matched as [^\n]*\n: with .*\r?\n a carriage return could go to either part, and the
+    # search backtracks exponentially over a long screen that does not match.
+    session.wait_for(r"--- screen at [0-9.]+ s ---\r?\n(?:[^\n]*\n)*?text \"Consumer edition: placeholder sign-in "
+                     r"scene\"(?:[^\n]*\n)*?---\r?\n")
     if not processes_using(work):
         session.fail("no stand-in is running while the app runs")
     session.type("tap Open the sample experiment\r")
