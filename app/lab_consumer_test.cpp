@@ -43,6 +43,8 @@ class LabConsumerTest : public ::testing::Test {
         publish.padToBytes = 512 * 1024;
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/PlaceholderExperiment",
                                       "placeholderexperiment.bundle", publish);
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/GasLawsPiston",
+                                      "gaslawspiston.bundle");
         shelf.SetPacing({32 * 1024, std::chrono::milliseconds(10)});
         server->Start();
     }
@@ -91,6 +93,26 @@ TEST_F(LabConsumerTest, AShortScriptRunsToItsEndAgainstTheStandIn) {
     EXPECT_THAT(session.output, HasSubstr("text \"Sample experiment (placeholder)\""));
     EXPECT_THAT(session.output, Not(HasSubstr("failed")));
     EXPECT_EQ(server->RequestsTo("/storage/addressables/placeholderexperiment.bundle").size(), 1u);
+}
+
+TEST_F(LabConsumerTest, TheGasLawsExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
+    Session session =
+        Run("expect Consumer edition\n"
+            "tap Open the gas-laws experiment\n"
+            "expect قانون‌های گازها\n"
+            "drag Experiment/Cylinder 0 300\n"
+            "tap فشار و دما ثابت\n"
+            "slide Canvas/ValveControl/ValveSlider 1\n"
+            "wait 0.5\n"
+            "tap حجم و جرم ثابت\n"
+            "tap روشن و خاموش کردن گرما\n"
+            "wait 0.5\n"
+            "tap فشار و جرم ثابت\n"
+            "tap روشن و خاموش کردن گرما\n"
+            "expect مأموریت انجام شد\n"
+            "snapshot\n");
+    EXPECT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_EQ(server->RequestsTo("/storage/addressables/gaslawspiston.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {

@@ -36,6 +36,24 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
     return label;
 }
 
+// A button that downloads and opens one experiment, reporting in the shared status line.
+void OpenButton(engine::GameObject& canvas, engine::Text& status, std::string name, engine::Vector2 position,
+                const char* contentKey, const std::string& contentTitle) {
+    engine::GameObject& buttonObject = Box(canvas, std::move(name), {760, 140}, position);
+    buttonObject.AddComponent<engine::Image>();
+    engine::Button& button = buttonObject.AddComponent<engine::Button>();
+    Label(buttonObject, "Text", "Open " + contentTitle, {760, 140}, {0, 0}).SetRaycastTarget(false);
+
+    auto& start = canvas.AddComponent<PlaceholderStart>();
+    start.status = &status;
+    start.openButton = &button;
+    start.contentKey = contentKey;
+    start.contentTitle = contentTitle;
+    button.onClick.AddListener([ref = engine::Ref<PlaceholderStart>(start)] {
+        if (PlaceholderStart* s = ref.Get()) s->OpenExperiment();
+    });
+}
+
 // The scenes other parts of the app will bring, each saying plainly that it stands in for them.
 struct PlaceholderScene {
     std::string name;
@@ -64,17 +82,8 @@ void BuildPlaceholderScene(engine::Scene& scene, AppVariant variant, const Place
           {1000, 80}, {0, 420}, false, 28);
     engine::Text& status = Label(canvas, "Status", "", {1000, 100}, {0, 0}, false, 32);
 
-    engine::GameObject& buttonObject = Box(canvas, "OpenExperiment", {760, 140}, {0, -300});
-    buttonObject.AddComponent<engine::Image>();
-    engine::Button& button = buttonObject.AddComponent<engine::Button>();
-    Label(buttonObject, "Text", "Open the sample experiment", {760, 140}, {0, 0}).SetRaycastTarget(false);
-
-    auto& start = canvas.AddComponent<PlaceholderStart>();
-    start.status = &status;
-    start.openButton = &button;
-    button.onClick.AddListener([ref = engine::Ref<PlaceholderStart>(start)] {
-        if (PlaceholderStart* s = ref.Get()) s->OpenExperiment();
-    });
+    OpenButton(canvas, status, "OpenExperiment", {0, -300}, kSampleExperimentKey, "the sample experiment");
+    OpenButton(canvas, status, "OpenGasLaws", {0, -480}, kGasLawsExperimentKey, "the gas-laws experiment");
 }
 
 std::string Percent(float fraction) {
@@ -87,6 +96,7 @@ void PlaceholderStart::Describe(engine::Fields<PlaceholderStart>& f) {
     f.Field("status", &PlaceholderStart::status);
     f.Field("openButton", &PlaceholderStart::openButton);
     f.Field("contentKey", &PlaceholderStart::contentKey);
+    f.Field("contentTitle", &PlaceholderStart::contentTitle);
     f.Operation("OpenExperiment", &PlaceholderStart::OpenExperiment);
 }
 
@@ -106,7 +116,7 @@ void PlaceholderStart::OpenExperiment() {
         return;
     }
     SetBusy(true);
-    Show("Downloading the sample experiment: 0%");
+    Show("Downloading " + contentTitle + ": 0%");
     _download = engine::ContentCatalog::DownloadDependencies(contentKey);
     // The handlers run at a later pump; the scene may have gone by then.
     _download.AddCompleted(
@@ -118,7 +128,7 @@ void PlaceholderStart::OpenExperiment() {
                 start->SetBusy(false);
                 return;
             }
-            start->Show("Opening the sample experiment");
+            start->Show("Opening " + start->contentTitle);
             start->_load = engine::ContentCatalog::LoadScene(start->contentKey);
             start->_load.AddCompleted([self](const engine::ContentOperation<engine::SceneInstance>& load) {
                 PlaceholderStart* again = self.Get();
@@ -131,7 +141,7 @@ void PlaceholderStart::OpenExperiment() {
 
 void PlaceholderStart::Update() {
     if (_download.Status() == engine::ContentOperationStatus::Running)
-        Show("Downloading the sample experiment: " + Percent(_download.PercentComplete()));
+        Show("Downloading " + contentTitle + ": " + Percent(_download.PercentComplete()));
 }
 
 void PlaceholderNavigator::Update() {

@@ -20,15 +20,18 @@ class TypeRegistry;
 
 namespace lab {
 
-// The content key of the sample experiment under content/.
+// The content keys of the sample experiment and of the first real one under content/.
 inline constexpr const char* kSampleExperimentKey = "PlaceholderExperiment";
+inline constexpr const char* kGasLawsExperimentKey = "GasLawsPiston";
 
-// Downloads and opens the sample experiment; shows progress and failures in `status`.
+// Downloads and opens an experiment; shows progress and failures in `status`.
 class PlaceholderStart : public engine::Component {
   public:
     engine::Ref<engine::Text> status;
     engine::Ref<engine::Button> openButton;
     std::string contentKey = kSampleExperimentKey;
+    // How the texts name it: "Downloading <contentTitle>: 40%".
+    std::string contentTitle = "the sample experiment";
 
     void OpenExperiment();
     void Update() override;

@@ -4,6 +4,7 @@
 #include "app_shell/register_app_shell_types.h"
 #include "engine/register_engine_types.h"
 #include "experiment_framework/register_experiment_framework_types.h"
+#include "experiments/mechanics_pressure_heat/register_mechanics_pressure_heat_types.h"
 #include "infrastructure/register_infrastructure_types.h"
 #include "services/register_services_types.h"
 
@@ -14,6 +15,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     RegisterInfrastructureTypes(registry);
     RegisterServicesTypes(registry);
     framework::RegisterExperimentFrameworkTypes(registry);
+    mechanics_pressure_heat::RegisterMechanicsPressureHeatTypes(registry);
     RegisterAppShellTypes(registry);
     RegisterPlaceholderTypes(registry);
 }

@@ -29,6 +29,7 @@ inline constexpr const char* ExperimentProgressTable = "experimentProgress";
 inline constexpr const char* NewtonExperimentId = "exp-newton-second-law";
 inline constexpr const char* PendulumExperimentId = "exp-pendulum";
 inline constexpr const char* AcidBaseExperimentId = "exp-acid-base";
+inline constexpr const char* GasLawsExperimentId = "exp-gas-laws";
 inline constexpr const char* SchoolLensExperimentId = "exp-school-lens";
 
 int ExperimentProgressOf(const StandInStore& store, std::string_view userId, std::string_view experimentId);

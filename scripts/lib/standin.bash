@@ -44,6 +44,8 @@ start_standin() {
     content/PlaceholderExperiment > /dev/null
   # The guided tutorials ("Tutorial3D", "TutorialAR") the experiment lists open like an experiment.
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Tutorials > /dev/null
+  # The experiments, as they are.
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasLawsPiston > /dev/null
 
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
