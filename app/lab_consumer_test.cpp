@@ -45,6 +45,10 @@ class LabConsumerTest : public ::testing::Test {
                                       "placeholderexperiment.bundle", publish);
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/GasLawsPiston",
                                       "gaslawspiston.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/GasSolubility",
+                                      "gassolubility.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/GasWaterExchange",
+                                      "gaswaterexchange.bundle");
         shelf.SetPacing({32 * 1024, std::chrono::milliseconds(10)});
         server->Start();
     }
@@ -113,6 +117,38 @@ TEST_F(LabConsumerTest, TheGasLawsExperimentIsDownloadedAndItsQuestRunToTheMissi
             "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/gaslawspiston.bundle").size(), 1u);
+}
+
+TEST_F(LabConsumerTest, TheGasSolubilityExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
+    Session session =
+        Run("expect Consumer edition\n"
+            "tap Open the gas-solubility experiment\n"
+            "expect انحلال گاز در آب\n"
+            "wait 0.5\n"
+            "slide Canvas/PressureSliderControl/PressureSlider 3\n"
+            "wait 0.5\n"
+            "tap نمایش مولکول‌ها\n"
+            "slide Canvas/GaugeSliderControl/GaugeSlider 50\n"
+            "slide Canvas/PressureSliderControl/PressureSlider 0\n"
+            "expect مأموریت انجام شد\n"
+            "snapshot\n");
+    EXPECT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_EQ(server->RequestsTo("/storage/addressables/gassolubility.bundle").size(), 1u);
+}
+
+TEST_F(LabConsumerTest, TheGasExchangeExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
+    Session session =
+        Run("expect Consumer edition\n"
+            "tap Open the gas-exchange experiment\n"
+            "expect تبادل گاز میان هوا و آب\n"
+            "wait 0.5\n"
+            "slide Canvas/PressureSliderControl/PressureSlider 3\n"
+            "wait 0.5\n"
+            "slide Canvas/PressureSliderControl/PressureSlider 0\n"
+            "expect مأموریت انجام شد\n"
+            "snapshot\n");
+    EXPECT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_EQ(server->RequestsTo("/storage/addressables/gaswaterexchange.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {

@@ -84,6 +84,10 @@ void BuildPlaceholderScene(engine::Scene& scene, AppVariant variant, const Place
 
     OpenButton(canvas, status, "OpenExperiment", {0, -300}, kSampleExperimentKey, "the sample experiment");
     OpenButton(canvas, status, "OpenGasLaws", {0, -480}, kGasLawsExperimentKey, "the gas-laws experiment");
+    OpenButton(canvas, status, "OpenGasSolubility", {0, -640}, kGasSolubilityExperimentKey,
+               "the gas-solubility experiment");
+    OpenButton(canvas, status, "OpenGasExchange", {0, -800}, kGasExchangeExperimentKey,
+               "the gas-exchange experiment");
 }
 
 std::string Percent(float fraction) {

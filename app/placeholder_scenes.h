@@ -20,9 +20,11 @@ class TypeRegistry;
 
 namespace lab {
 
-// The content keys of the sample experiment and of the first real one under content/.
+// The content keys of the sample experiment and of the real ones under content/.
 inline constexpr const char* kSampleExperimentKey = "PlaceholderExperiment";
 inline constexpr const char* kGasLawsExperimentKey = "GasLawsPiston";
+inline constexpr const char* kGasSolubilityExperimentKey = "GasSolubility";
+inline constexpr const char* kGasExchangeExperimentKey = "GasWaterExchange";
 
 // Downloads and opens an experiment; shows progress and failures in `status`.
 class PlaceholderStart : public engine::Component {

@@ -1,7 +1,14 @@
 #include "experiments/mechanics_pressure_heat/register_mechanics_pressure_heat_types.h"
 
+#include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
+#include "experiments/mechanics_pressure_heat/discrete_range_dispatcher.h"
+#include "experiments/mechanics_pressure_heat/gas_water_exchange_controller.h"
+#include "experiments/mechanics_pressure_heat/henry_law_simulator.h"
+#include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
+#include "experiments/mechanics_pressure_heat/object_vibration.h"
 #include "experiments/mechanics_pressure_heat/pressure_color_controller.h"
+#include "experiments/mechanics_pressure_heat/pressure_state_manager.h"
 
 namespace lab::mechanics_pressure_heat {
 
@@ -10,6 +17,16 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterModel<scenariosLockedObjects>("scenariosLockedObjects");
     registry.RegisterComponent<MoleculeSystemInstanced>("MoleculeSystemInstanced");
     registry.RegisterComponent<PressureColorController>("PressureColorController");
+    // Gas solubility: the vessel with its bubbles and compressor, and the two-cylinder form.
+    registry.RegisterComponent<HenryLawSimulator>("HenryLawSimulator");
+    registry.RegisterComponent<HenryLawSimulator::Molecule>("HenryLawSimulator.Molecule");
+    registry.RegisterComponent<DiscreteRangeDispatcher>("DiscreteRangeDispatcher");
+    registry.RegisterComponent<PressureStateManager>("PressureStateManager");
+    registry.RegisterComponent<BubblePressureBubbles>("BubblePressureBubbles");
+    registry.RegisterComponent<ObjectVibration>("ObjectVibration");
+    registry.RegisterComponent<MoleculeCylinderSimulator>("MoleculeCylinderSimulator");
+    registry.RegisterComponent<Molecule>("Molecule");
+    registry.RegisterComponent<GasWaterExchangeController>("GasWaterExchangeController");
 }
 
 }  // namespace lab::mechanics_pressure_heat

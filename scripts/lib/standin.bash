@@ -46,6 +46,8 @@ start_standin() {
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Tutorials > /dev/null
   # The experiments, as they are.
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasLawsPiston > /dev/null
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasSolubility > /dev/null
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasWaterExchange > /dev/null
 
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
