@@ -6,6 +6,7 @@
 #include "experiment_framework/register_experiment_framework_types.h"
 #include "experiments/mechanics_pressure_heat/register_mechanics_pressure_heat_types.h"
 #include "infrastructure/register_infrastructure_types.h"
+#include "menus/register_menus_types.h"
 #include "services/register_services_types.h"
 
 namespace lab {
@@ -17,6 +18,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     framework::RegisterExperimentFrameworkTypes(registry);
     mechanics_pressure_heat::RegisterMechanicsPressureHeatTypes(registry);
     RegisterAppShellTypes(registry);
+    RegisterMenusTypes(registry);
     RegisterPlaceholderTypes(registry);
 }
 

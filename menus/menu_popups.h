@@ -1,0 +1,35 @@
+// The popups other parts of the app own that the menu screens open: the download offer of the open
+// road and the launch popup of the detail panel (content delivery), and the award popup of the home
+// page (achievements). The menus reach them through here only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <vector>
+
+#include "infrastructure/models/course_models.h"
+#include "infrastructure/models/mission_models.h"
+
+namespace lab::menu_popups {
+
+// Popup_ExperimentDownloadInfo with its Setup(model, size, onComplete, canDownload).
+using DownloadOfferOpener = std::function<void(const RoadmapModel& model, std::int64_t size,
+                                               std::function<void()> onComplete, bool canDownload)>;
+// Popup_OpenExperimentInfo with its Setup(totalTime, coin, diamond, sceneName).
+using LaunchOpener = std::function<void(int totalTime, int coin, int diamond, const std::string& scene)>;
+// Popup_AchieveAchievement with its Setup(awards).
+using AwardOpener = std::function<void(const std::vector<AwardedBadge>& awards)>;
+
+void OpenDownloadOffer(const RoadmapModel& model, std::int64_t size, std::function<void()> onComplete,
+                       bool canDownload);
+void OpenLaunch(int totalTime, int coin, int diamond, const std::string& scene);
+void OpenAwards(const std::vector<AwardedBadge>& awards);
+
+// Tests put their own in; an empty function puts the delivery's popups back.
+void SetDownloadOfferOpener(DownloadOfferOpener opener);
+void SetLaunchOpener(LaunchOpener opener);
+void SetAwardOpener(AwardOpener opener);
+
+}  // namespace lab::menu_popups
