@@ -42,6 +42,12 @@ inline constexpr std::string_view SeededSchoolPhone = "09121111111";
 inline constexpr std::string_view SeededConsumerPhone = "09122222222";
 inline constexpr std::string_view SecondSchoolPhone = "09123333333";
 inline constexpr std::string_view SecondConsumerPhone = "09124444444";
+// One account of each variant bound to a device other than any the app makes, so its first login
+// is refused with 409 until the device release moves it.
+inline constexpr std::string_view BoundSchoolPhone = "09125550001";
+inline constexpr std::string_view BoundConsumerPhone = "09125550002";
+// No account has this number: a consumer signs up with it.
+inline constexpr std::string_view UnregisteredConsumerPhone = "09127654321";
 
 void RegisterAccountRoutes(StandInServer& server);
 

@@ -20,23 +20,23 @@
 
 namespace lab::b2c {
 
-// Written under its member names. The registration form puts a gender name ("male", "female",
-// "other") in `gender` and "client-teacher", "client-student", "client-manager" or "client-other"
-// in `role`.
+// Written under its member names; a member nobody set goes out as null. The registration form puts
+// a gender name ("male", "female", "other") in `gender` and "client-teacher", "client-student",
+// "client-manager" or "client-other" in `role`.
 struct CreateUserDto {
-    std::string otp;
-    std::string phoneNumber;
-    std::string firstName;
-    std::string lastName;
-    std::string city;
-    std::string address;
-    std::string degrees;
-    std::string schoolName;
-    std::string birthDate;
-    std::string gender;
-    std::string referralCode;
-    std::string deviceUuid;
-    std::string role;
+    std::optional<std::string> otp;
+    std::optional<std::string> phoneNumber;
+    std::optional<std::string> firstName;
+    std::optional<std::string> lastName;
+    std::optional<std::string> city;
+    std::optional<std::string> address;
+    std::optional<std::string> degrees;
+    std::optional<std::string> schoolName;
+    std::optional<std::string> birthDate;
+    std::optional<std::string> gender;
+    std::optional<std::string> referralCode;
+    std::optional<std::string> deviceUuid;
+    std::optional<std::string> role;
 
     static void Describe(engine::Fields<CreateUserDto>& f) {
         f.Field("otp", &CreateUserDto::otp);
