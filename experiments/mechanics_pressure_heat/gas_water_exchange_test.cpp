@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -117,6 +118,22 @@ TEST_F(GasWaterExchangeTest, SingleStepsGiveZeroFiveFifteenAndBackDown) {
         EXPECT_EQ(gas->Count(), s.gas) << "at preset " << s.preset;
         EXPECT_EQ(water->Count(), s.water) << "at preset " << s.preset;
     }
+}
+
+// The cylinder draws a new molecule's height first, then its radius and angle, then its motion.
+TEST_F(GasWaterExchangeTest, ANewMoleculeTakesItsPlaceFromTheDrawsInOrder) {
+    engine::RandomGenerator::SetSeedSource([] { return 77; });
+    auto& cylinder = Cylinder("Third", 0.3f);
+    cylinder.Spawn(1, Phase::Water);
+    engine::RandomGenerator draws(77);
+    const double u0 = draws.NextDouble(), u1 = draws.NextDouble(), u2 = draws.NextDouble();
+    const Vector3 p = cylinder.trs[0]->localPosition();
+    EXPECT_NEAR(p.y, 0.05 * u0 - 0.025, 1e-6);
+    EXPECT_NEAR(p.x, std::sqrt(u1) * 0.04 * std::cos(2 * std::numbers::pi * u2), 1e-6);
+    EXPECT_NEAR(p.z, std::sqrt(u1) * 0.04 * std::sin(2 * std::numbers::pi * u2), 1e-6);
+    EXPECT_NEAR(cylinder.vels[0].magnitude(), 0.02f, 1e-6f);
+    EXPECT_EQ(cylinder.trs[0]->gameObject().GetComponent<Molecule>()->phase, Phase::Water)
+        << "the template had no marker; the spawn added one";
 }
 
 TEST_F(GasWaterExchangeTest, TheMoveKeepsVelocityAndSteeringExactly) {

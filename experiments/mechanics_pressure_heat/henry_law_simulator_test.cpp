@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace lab::mechanics_pressure_heat {
 namespace {
 
 using engine::GameObject;
+using engine::Vector3;
 using Phase = HenryLawSimulator::Phase;
 
 // A vessel with the default settings and a molecule template whose renderer sits on a child and
@@ -171,6 +173,37 @@ TEST_F(HenryLawSimulatorTest, AQuickOneTwoOneLetsTheFirstSpawnRunAndTheSecondTra
     EXPECT_GE(Gas(), 35 + 35 - (after - 40));
     EXPECT_LE(Gas(), 35 + 35 - (before - 40));
     EXPECT_EQ(Dissolved(), 5) << "the stopped rising transition never reached its transfer";
+}
+
+// A seeded generator's draws, in the order the vessel makes them for one new gas molecule: the point
+// (height, radius, angle), then the velocity's direction (height, angle), then the steering's.
+TEST_F(HenryLawSimulatorTest, ANewMoleculeTakesItsPlaceAndMotionFromTheDrawsInOrder) {
+    engine::RandomGenerator::SetSeedSource([] { return 1234; });
+    auto& other = GameObject::Create("Other").AddComponent<HenryLawSimulator>();
+    other.moleculeTemplate = henry->moleculeTemplate;
+    other.SetPreset(1);
+    ASSERT_EQ(other.Count(), 1);
+
+    engine::RandomGenerator draws(1234);
+    auto u = [&] { return draws.NextDouble(); };
+    const double u0 = u(), u1 = u(), u2 = u();
+    const double r = std::sqrt(u1) * 0.04, angle = 2 * std::numbers::pi * u2;
+    const double y = 0.002 + (0.04 - 0.002) * u0;  // a gas molecule starts above the surface band
+    auto direction = [&] {
+        const double h = 2 * u() - 1, a = 2 * std::numbers::pi * u();
+        const double ring = std::sqrt(1 - h * h);
+        return Vector3(static_cast<float>(ring * std::cos(a)), static_cast<float>(h),
+                       static_cast<float>(ring * std::sin(a)));
+    };
+    const Vector3 velocity = direction() * 0.04f;
+    const Vector3 noise = direction();
+
+    const Vector3 p = other.trs[0]->localPosition();
+    EXPECT_NEAR(p.x, r * std::cos(angle), 1e-6);
+    EXPECT_NEAR(p.y, y, 1e-6);
+    EXPECT_NEAR(p.z, r * std::sin(angle), 1e-6);
+    EXPECT_NEAR(Vector3::Distance(other.vels[0], velocity), 0, 1e-6f);
+    EXPECT_NEAR(Vector3::Distance(other.noises[0], noise), 0, 1e-6f);
 }
 
 TEST_F(HenryLawSimulatorTest, TheSamePresetAgainDoesNothing) {

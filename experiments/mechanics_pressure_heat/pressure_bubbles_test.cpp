@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <utility>
 #include <vector>
@@ -127,6 +128,36 @@ TEST_F(BubblesTest, RisingPressureMakesClingingBubblesThatFadeAboutOnePointSixSe
     EXPECT_EQ(material->GetColor("_Color").a, 0.8f)
         << "each bubble faded its own material, not the shared one";
     EXPECT_TRUE(label.IsAlive()) << "the label under the bubbles' object is no bubble";
+}
+
+// A bubble's place draws the wall-or-floor choice, the angle and the height (or radius), then its size.
+TEST_F(BubblesTest, ABubbleTakesItsPlaceAndSizeFromTheDrawsInOrder) {
+    const struct {
+        float wallSpawnRatio;
+        bool onWall;
+    } cases[] = {{1.0f, true}, {0.0f, false}};
+    for (const auto& c : cases) {
+        engine::RandomGenerator::SetSeedSource([] { return 5; });
+        auto& b = GameObject::Create("Vessel").AddComponent<BubblePressureBubbles>();
+        b.bubbleTemplate = bubbles->bubbleTemplate;
+        b.wallSpawnRatio = c.wallSpawnRatio;
+        Change(1, &b);
+        Step();
+        ASSERT_FALSE(b.bubbles().empty());
+        engine::RandomGenerator draws(5);
+        draws.NextDouble();  // wall or floor, decided by the ratio here
+        const double angle = 2 * std::numbers::pi * draws.NextDouble();
+        const double u3 = draws.NextDouble();
+        const double size = 0.0015 + (0.003 - 0.0015) * draws.NextDouble();
+        const engine::Transform& t = b.bubbles().front()->transform();
+        EXPECT_NEAR(t.localScale().x, size, 1e-7) << c.onWall;
+        // The first frame of clinging trembles it by at most half the jitter about its place.
+        const double r = c.onWall ? 0.04 : std::sqrt(u3) * 0.04;
+        const double y = c.onWall ? -0.05 + 0.05 * u3 : -0.05;
+        EXPECT_NEAR(t.localPosition().x, r * std::cos(angle), 0.0003 + 1e-6) << c.onWall;
+        EXPECT_NEAR(t.localPosition().z, r * std::sin(angle), 0.0003 + 1e-6) << c.onWall;
+        EXPECT_NEAR(t.localPosition().y, y, 1e-6) << c.onWall;
+    }
 }
 
 TEST_F(BubblesTest, AFadingBubbleLosesItsOwnAlphaOnly) {
