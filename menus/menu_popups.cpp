@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "menus/achievements/popup_achieve_achievement.h"
 
 namespace lab::menu_popups {
 
@@ -47,7 +48,7 @@ void OpenAwards(const std::vector<AwardedBadge>& awards) {
         Awards()(awards);
         return;
     }
-    engine::Log::Warning("no award popup in this build for " + std::to_string(awards.size()) + " awards");
+    Popup_AchieveAchievement::Open(awards);
 }
 
 void SetDownloadOfferOpener(DownloadOfferOpener opener) {

@@ -71,7 +71,8 @@ TEST_F(AchievementServiceTest, BadgesComeByCategoryWithoutTheRecordsAndAreKeptOf
 
     EXPECT_EQ(
         Shape(containers),
-        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener");
+        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener, "
+        "آزمون‌ها: badge-test-ace");
     const UserAchievementModel& first = (*containers)[0].achievements[0];
     EXPECT_EQ(first.name, "نخستین آزمایش");
     EXPECT_EQ(first.description, "اولین آزمایش خود را به پایان رساندی");
@@ -86,7 +87,7 @@ TEST_F(AchievementServiceTest, BadgesComeByCategoryWithoutTheRecordsAndAreKeptOf
     EXPECT_EQ(Sent("/badges/my-badges"), 1u);
     auto offline = dataManager->GetValue<OfflineAllAchievement>().Value;
     ASSERT_TRUE(offline);
-    EXPECT_EQ(offline->Badges.size(), 4u);
+    EXPECT_EQ(offline->Badges.size(), 5u);
     auto mine = dataManager->GetValue<OfflineUserAchievement>().Value;
     ASSERT_TRUE(mine);
     ASSERT_EQ(mine->Badges.size(), 1u);
@@ -123,7 +124,8 @@ TEST_F(AchievementServiceTest, ContainersFollowTheCatalogue) {
 TEST_F(AchievementServiceTest, AnErrorStatusKeepsTheHeldCatalogueAndItsOfflineCopy) {
     ASSERT_EQ(
         Shape(Achievements()),
-        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener");
+        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener, "
+        "آزمون‌ها: badge-test-ace");
     const auto held = dataManager->GetValue<OfflineAllAchievement>().Value;
     ASSERT_TRUE(held);
 
@@ -132,9 +134,10 @@ TEST_F(AchievementServiceTest, AnErrorStatusKeepsTheHeldCatalogueAndItsOfflineCo
                     ScriptedReply::Json(500, {{"message", "maintenance"}}).Times(1));
     EXPECT_EQ(
         Shape(Achievements()),
-        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener");
+        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener, "
+        "آزمون‌ها: badge-test-ace");
     ASSERT_TRUE(dataManager->GetValue<OfflineAllAchievement>().Value);
-    EXPECT_EQ(dataManager->GetValue<OfflineAllAchievement>().Value->Badges.size(), 4u);
+    EXPECT_EQ(dataManager->GetValue<OfflineAllAchievement>().Value->Badges.size(), 5u);
     EXPECT_EQ(dataManager->GetValue<OfflineAllAchievement>().Value, held) << "not replaced";
 
     server().Script("GET", "/badges", ScriptedReply::Close());
@@ -156,7 +159,8 @@ TEST_F(AchievementServiceTest, OfflineTheDialogOpensAndTheHeldCatalogueAnswers) 
     SetOnline(false);
     EXPECT_EQ(
         Shape(Achievements()),
-        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener");
+        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener, "
+        "آزمون‌ها: badge-test-ace");
     EXPECT_EQ(Sent("/badges"), 1u);
 }
 
@@ -176,7 +180,8 @@ TEST_F(AchievementServiceTest, AfterARestartTheOfflineCopyAnswers) {
     const auto containers = Await(restarted->GetUserAchievements(kUserId));
     EXPECT_EQ(
         Shape(containers),
-        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener");
+        "آزمایش‌ها: badge-first-experiment badge-young-chemist, گنجه: badge-closet-opener, "
+        "آزمون‌ها: badge-test-ace");
     EXPECT_TRUE((*containers)[0].achievements[1].isActivated);
     EXPECT_EQ(Await(restarted->GetFilters(""))->size(), 3u);
 }
