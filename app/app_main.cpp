@@ -12,6 +12,7 @@
 #include "app/placeholder_scenes.h"
 #include "app/register_app_types.h"
 #include "app/terminal_driver.h"
+#include "app_shell/content_delivery/addressable_boot_strap.h"
 #include "app_shell/startup/startup_companions.h"
 #include "engine/content/content_catalog.h"
 #include "engine/core/log.h"
@@ -95,6 +96,7 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
     engine::SceneDocument::InstallSceneResolver();
     RegisterPlaceholderScenes(variant);
     CustomResourceProviderSetup::RegisterCustomProvider();
+    AddressableBootStrap::Init();
     // The first scene is a document under assets/scenes; it fixes the variant.
     engine::SceneManager::LoadScene(FirstSceneName(variant));
 

@@ -88,6 +88,9 @@ TEST_F(LabConsumerTest, AShortScriptRunsToItsEndAgainstTheStandIn) {
     Session session =
         Run("expect Consumer edition\n"
             "tap Open the sample experiment\n"
+            "tap دانلود\n"
+            "expect شروع\n"
+            "tap شروع\n"
             "expect Sample experiment (placeholder)\n"
             "ar show LabMarker\n"
             "expect Marker found\n"
@@ -103,7 +106,12 @@ TEST_F(LabConsumerTest, TheGasLawsExperimentIsDownloadedAndItsQuestRunToTheMissi
     Session session =
         Run("expect Consumer edition\n"
             "tap Open the gas-laws experiment\n"
+            "tap دانلود\n"
+            "expect شروع\n"
+            "tap شروع\n"
             "expect قانون‌های گازها\n"
+            // The loading dialog slides away over the scene.
+            "wait 1\n"
             "drag Experiment/Cylinder 0 300\n"
             "tap فشار و دما ثابت\n"
             "slide Canvas/ValveControl/ValveSlider 1\n"
@@ -123,8 +131,12 @@ TEST_F(LabConsumerTest, TheGasSolubilityExperimentIsDownloadedAndItsQuestRunToTh
     Session session =
         Run("expect Consumer edition\n"
             "tap Open the gas-solubility experiment\n"
+            "tap دانلود\n"
+            "expect شروع\n"
+            "tap شروع\n"
             "expect انحلال گاز در آب\n"
-            "wait 0.5\n"
+            // The loading dialog slides away over the scene.
+            "wait 1\n"
             "slide Canvas/PressureSliderControl/PressureSlider 3\n"
             "wait 0.5\n"
             "tap نمایش مولکول‌ها\n"
@@ -140,8 +152,12 @@ TEST_F(LabConsumerTest, TheGasExchangeExperimentIsDownloadedAndItsQuestRunToTheM
     Session session =
         Run("expect Consumer edition\n"
             "tap Open the gas-exchange experiment\n"
+            "tap دانلود\n"
+            "expect شروع\n"
+            "tap شروع\n"
             "expect تبادل گاز میان هوا و آب\n"
-            "wait 0.5\n"
+            // The loading dialog slides away over the scene.
+            "wait 1\n"
             "slide Canvas/PressureSliderControl/PressureSlider 3\n"
             "wait 0.5\n"
             "slide Canvas/PressureSliderControl/PressureSlider 0\n"
@@ -268,8 +284,8 @@ std::vector<std::string> Transcript(const std::string& output) {
     return lines;
 }
 
-// Lines typed while an expect waits (and while a tap's download runs) run after it, in order, each
-// answering in its turn; back answers whether or not anything took it.
+// Lines typed while an expect waits (and while the popups a tap opened download) run after it, in
+// order, each answering in its turn; back answers whether or not anything took it.
 TEST_F(LabConsumerTest, ATypedSessionAnswersEveryLineInOrder) {
     TypedApp app(server->BaseUrl(), dir / "app");
     ASSERT_TRUE(app.started());
@@ -280,7 +296,12 @@ TEST_F(LabConsumerTest, ATypedSessionAnswersEveryLineInOrder) {
         "tap Nowhere\n"
         "back\n"
         "tap Open the sample experiment\n"
+        "expect دانلود\n"
+        "tap دانلود\n"
+        "wait 2\n"
+        "tap شروع\n"
         "expect Sample experiment (placeholder)\n"
+        "wait 1\n"
         "back\n"
         "expect Open the sample experiment\n"
         "quit\n");

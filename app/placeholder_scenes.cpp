@@ -1,8 +1,9 @@
 #include "app/placeholder_scenes.h"
 
-#include <cmath>
 #include <vector>
 
+#include "app_shell/content_delivery/popup_experiment_download_info.h"
+#include "app_shell/content_delivery/popup_open_experiment_info.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/serial/type_registry.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "experiment_framework/hud/menu_scene.h"
+#include "infrastructure/cache/addressable_downloader.h"
+#include "infrastructure/popups/i_popup_manager.h"
 
 namespace lab {
 
@@ -90,10 +93,6 @@ void BuildPlaceholderScene(engine::Scene& scene, AppVariant variant, const Place
                "the gas-exchange experiment");
 }
 
-std::string Percent(float fraction) {
-    return std::to_string(static_cast<int>(std::nearbyint(fraction * 100.0f))) + "%";
-}
-
 }  // namespace
 
 void PlaceholderStart::Describe(engine::Fields<PlaceholderStart>& f) {
@@ -119,33 +118,53 @@ void PlaceholderStart::OpenExperiment() {
         Show("No content server is set: start the app with --base-url.");
         return;
     }
+    auto downloader = ServiceLocator::FindService<IAddressableDownloader>();
+    if (!downloader) {
+        Show("The content services are not installed.");
+        return;
+    }
     SetBusy(true);
-    Show("Downloading " + contentTitle + ": 0%");
-    _download = engine::ContentCatalog::DownloadDependencies(contentKey);
-    // The handlers run at a later pump; the scene may have gone by then.
-    _download.AddCompleted(
-        [self = engine::Ref<PlaceholderStart>(this)](const engine::ContentOperation<void>& op) {
+    Show("Checking " + contentTitle);
+    _size = downloader->GetDownloadSize(contentKey);
+    // The handler runs at a later pump; the scene may have gone by then.
+    _size.AddCompleted(
+        [self = engine::Ref<PlaceholderStart>(this)](const engine::ContentOperation<std::int64_t>& op) {
             PlaceholderStart* start = self.Get();
             if (!start) return;
+            start->SetBusy(false);
             if (op.Status() != engine::ContentOperationStatus::Succeeded) {
-                start->Show("The download failed: " + op.ErrorText());
-                start->SetBusy(false);
+                start->Show("The content server cannot tell the size of " + start->contentTitle + ": " +
+                            op.ErrorText());
                 return;
             }
-            start->Show("Opening " + start->contentTitle);
-            start->_load = engine::ContentCatalog::LoadScene(start->contentKey);
-            start->_load.AddCompleted([self](const engine::ContentOperation<engine::SceneInstance>& load) {
-                PlaceholderStart* again = self.Get();
-                if (!again || load.Status() == engine::ContentOperationStatus::Succeeded) return;
-                again->Show("The experiment could not be opened: " + load.ErrorText());
-                again->SetBusy(false);
-            });
+            start->Show("");
+            start->Offer(op.Result());
         });
 }
 
-void PlaceholderStart::Update() {
-    if (_download.Status() == engine::ContentOperationStatus::Running)
-        Show("Downloading " + contentTitle + ": " + Percent(_download.PercentComplete()));
+void PlaceholderStart::Offer(std::int64_t missingBytes) {
+    auto popups = ServiceLocator::FindService<IPopupManager>();
+    if (!popups) return;
+    if (missingBytes <= 0) {
+        OpenLaunchPopup(contentKey);
+        return;
+    }
+    RoadmapModel entry;
+    entry.id = contentKey;
+    entry.title = contentTitle;
+    entry.LongDescription = "Downloaded from the content server; the menus will list the real experiments.";
+    entry.scene = contentKey;
+    entry.imagePreview = engine::ContentCatalog::baseUrl() + "/pictures/experiment.png";
+    auto* offer = popups->OpenPopup<Popup_ExperimentDownloadInfo>(true);
+    offer->Setup(
+        std::move(entry), missingBytes, [key = contentKey] { OpenLaunchPopup(key); }, true);
+}
+
+void PlaceholderStart::OpenLaunchPopup(const std::string& key) {
+    auto popups = ServiceLocator::FindService<IPopupManager>();
+    if (!popups) return;
+    // No mission tells these placeholders their totals.
+    popups->OpenPopup<Popup_OpenExperimentInfo>(true)->Setup(600, 100, 3, key);
 }
 
 void PlaceholderNavigator::Update() {

@@ -1,9 +1,10 @@
 // Placeholder sign-in and menu scenes, two per edition, until the screens that replace them are
 // built. They say plainly what they stand in for, and keep the engine at work: a canvas with a
-// title and a button that downloads the sample experiment from the content server (content/) with
-// progress and opens it.
+// title and buttons that offer the experiments under content/ through the download and launch
+// popups, as the menus will.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/app_variant.h"
@@ -26,17 +27,17 @@ inline constexpr const char* kGasLawsExperimentKey = "GasLawsPiston";
 inline constexpr const char* kGasSolubilityExperimentKey = "GasSolubility";
 inline constexpr const char* kGasExchangeExperimentKey = "GasWaterExchange";
 
-// Downloads and opens an experiment; shows progress and failures in `status`.
+// Offers an experiment through the content-delivery popups: the download offer when content is
+// missing, then the launch popup; shows the size check and its failures in `status`.
 class PlaceholderStart : public engine::Component {
   public:
     engine::Ref<engine::Text> status;
     engine::Ref<engine::Button> openButton;
     std::string contentKey = kSampleExperimentKey;
-    // How the texts name it: "Downloading <contentTitle>: 40%".
+    // How the texts name it: "Checking <contentTitle>".
     std::string contentTitle = "the sample experiment";
 
     void OpenExperiment();
-    void Update() override;
 
     static void Describe(engine::Fields<PlaceholderStart>& f);
 
@@ -44,8 +45,10 @@ class PlaceholderStart : public engine::Component {
     void Show(const std::string& text);
     void SetBusy(bool busy);
 
-    engine::ContentOperation<void> _download;
-    engine::ContentOperation<engine::SceneInstance> _load;
+    void Offer(std::int64_t missingBytes);
+    static void OpenLaunchPopup(const std::string& key);
+
+    engine::ContentOperation<std::int64_t> _size;
     bool _busy = false;
 };
 

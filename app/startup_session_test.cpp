@@ -1,6 +1,7 @@
 // Both variants started as the executables start them, driven by the terminal driver's commands on
-// the in-process stand-in: a fresh install ends at the sign-in placeholder, and a signed-in consumer
-// runs through the preload to the menu placeholder.
+// the in-process stand-in: a fresh install ends at the sign-in placeholder, a signed-in consumer
+// runs through the preload to the menu placeholder, and from the menu placeholder a signed-in
+// student of either variant downloads, opens and leaves the sample experiment.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,11 +10,14 @@
 #include "app/app_variant.h"
 #include "app/placeholder_scenes.h"
 #include "app/terminal_driver.h"
+#include "app_shell/content_delivery/addressable_boot_strap.h"
 #include "app_shell/startup/signed_in_student.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/serial/scene_document.h"
 #include "infrastructure/data_fields.h"
+#include "standin/content_pack.h"
+#include "standin/content_shelf.h"
 #include "testing/lab_test.h"
 
 namespace lab {
@@ -29,6 +33,8 @@ class StartUpSessionTest : public testing::LabTest {
     // Starts the variant's first scene and runs the script to its end; the driver's exit code.
     int Run(AppVariant variant, const std::string& script) {
         RegisterPlaceholderScenes(variant);
+        // As the executables start: the content hooks are set before the first scene.
+        AddressableBootStrap::Init();
         engine::SceneManager::LoadScene(std::string(FirstSceneName(variant)));
         TerminalSettings settings;
         settings.scripted = true;
@@ -68,6 +74,55 @@ TEST_F(StartUpSessionTest, ASignedInConsumerReachesTheMenuPlaceholderRenewed) {
     EXPECT_NE(testing::StoredValue<AccessToken>().value_or(""), student.accessToken);
     EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
 }
+
+// A signed-in student of either variant reaches the menu placeholder, which offers the sample
+// experiment as the menus will: the download offer, the download, the launch popup. The experiment
+// opens, and its back button lands in the variant's menu again. Every content request carries the
+// sign-in renewed at this start.
+class ContentSessionTest : public StartUpSessionTest, public ::testing::WithParamInterface<AppVariant> {};
+
+TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRenewedBearer) {
+    const bool school = GetParam() == AppVariant::School;
+    standin::ContentShelf shelf(server().Store());
+    standin::PublishOptions options;
+    options.padToBytes = 256 * 1024;
+    standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content" / kSampleExperimentKey,
+                                  "placeholderexperiment.bundle", options);
+    testing::SignedInStudent student;
+    student.school = school;
+    student.userId = student.Subject();
+    student.Put(server());
+    const std::string edition = school ? "School edition" : "Consumer edition";
+    const std::string script = "expect " + edition +
+                               ": placeholder menu scene\n"
+                               "tap Open the sample experiment\n"
+                               "expect 0مگابایت\n"
+                               "tap دانلود\n"
+                               "expect شروع\n"
+                               "tap شروع\n"
+                               "expect Sample experiment (placeholder)\n"
+                               "tap Back to the start scene\n"
+                               "expect " +
+                               edition + ": placeholder menu scene\n";
+    ASSERT_EQ(Run(GetParam(), script), 0) << out.str();
+
+    EXPECT_EQ(testing::StoredValue<DownloadedExperiment>()->size(), 1u);
+    const std::string renewed = testing::StoredValue<AccessToken>().value_or("");
+    ASSERT_FALSE(renewed.empty());
+    ASSERT_NE(renewed, student.accessToken);
+    for (const char* path :
+         {"/storage/addressables/catalog.json", "/storage/addressables/placeholderexperiment.bundle"}) {
+        const auto requests = server().RequestsTo(path);
+        ASSERT_EQ(requests.size(), 1u) << path;
+        EXPECT_EQ(requests[0].Header("Authorization"), "Bearer " + renewed) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, ContentSessionTest,
+                         ::testing::Values(AppVariant::School, AppVariant::Consumer),
+                         [](const ::testing::TestParamInfo<AppVariant>& info) {
+                             return info.param == AppVariant::School ? "School" : "Consumer";
+                         });
 
 }  // namespace
 }  // namespace lab

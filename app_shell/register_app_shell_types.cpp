@@ -1,5 +1,11 @@
 #include "app_shell/register_app_shell_types.h"
 
+#include "app_shell/content_delivery/popup_download_experiment.h"
+#include "app_shell/content_delivery/popup_experiment_download_info.h"
+#include "app_shell/content_delivery/popup_ganje_expriment.h"
+#include "app_shell/content_delivery/popup_open_experiment_info.h"
+#include "app_shell/content_delivery/popup_resume_download.h"
+#include "app_shell/content_delivery/popup_video_player.h"
 #include "app_shell/list_widgets/pull_to_refresh_scroll_view.h"
 #include "app_shell/list_widgets/scroll_snap.h"
 #include "app_shell/presenters/base_presenter.h"
@@ -44,6 +50,12 @@ void RegisterAppShellTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ApplicationConfig>("ApplicationConfig");
     registry.RegisterComponent<AttributionController>("AttributionController");
     registry.RegisterComponent<UsageAnalyticsStarter>("UsageAnalyticsStarter");
+    registry.RegisterComponent<Popup_ExperimentDownloadInfo>("Popup_ExperimentDownloadInfo");
+    registry.RegisterComponent<Popup_DownloadExperiment>("Popup_DownloadExperiment");
+    registry.RegisterComponent<Popup_ResumeDownload>("Popup_ResumeDownload");
+    registry.RegisterComponent<Popup_OpenExperimentInfo>("Popup_OpenExperimentInfo");
+    registry.RegisterComponent<Popup_GanjeExpriment>("Popup_GanjeExpriment");
+    registry.RegisterComponent<Popup_VideoPlayer>("Popup_VideoPlayer");
 }
 
 }  // namespace lab

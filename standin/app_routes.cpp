@@ -12,6 +12,7 @@
 #include "standin/infrastructure_routes.h"
 #include "standin/karname_routes.h"
 #include "standin/leader_board_routes.h"
+#include "standin/media_routes.h"
 #include "standin/mission_routes.h"
 #include "standin/picture_routes.h"
 #include "standin/review_routes.h"
@@ -26,6 +27,7 @@ void RegisterAppRoutes(StandInServer& server) {
     RegisterContentRoutes(server);
     RegisterConfigRoutes(server);
     RegisterPictureRoutes(server);
+    RegisterMediaRoutes(server);
     RegisterCourseRoutes(server);
     RegisterLeaderBoardRoutes(server);
     RegisterKarnameRoutes(server);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace engine {
@@ -111,6 +112,42 @@ std::string UrlForLog(std::string_view url) {
     const auto at = url.substr(0, authorityEnd).rfind('@');
     if (at == std::string_view::npos || at < authorityStart) return std::string(url);
     return std::string(url.substr(0, authorityStart)) + std::string(url.substr(at + 1));
+}
+
+std::optional<UrlOrigin> OriginOf(std::string_view url) {
+    const auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return std::nullopt;
+    UrlOrigin origin;
+    origin.scheme = lower(url.substr(0, schemeEnd));
+    std::string_view authority = url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        host = authority.substr(0, close + 1);
+        if (close + 1 < authority.size() && authority[close + 1] == ':') port = authority.substr(close + 2);
+    } else if (const auto colon = authority.rfind(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+    }
+    if (host.empty()) return std::nullopt;
+    origin.host = lower(host);
+    if (port.empty()) port = origin.scheme == "https" ? "443" : origin.scheme == "http" ? "80" : "";
+    origin.port = std::string(port);
+    return origin;
+}
+
+bool IsSameOrigin(std::string_view a, std::string_view b) {
+    const auto first = OriginOf(a);
+    return first && first == OriginOf(b);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Text is UTF-8; each byte that needs it becomes %XX with upper-case hex digits.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,20 @@ std::string PercentDecode(std::string_view text);
 // The URL as the log may show it: no query, no fragment and no user name or password, since any of
 // them can carry a code or a key. "https://u:p@host/a/b?code=1#x" -> "https://host/a/b".
 std::string UrlForLog(std::string_view url);
+
+// Scheme, host and effective port of an absolute URL, each lower case ("http://A:80/x" and
+// "http://a/y" share one), for deciding where a credential may go.
+struct UrlOrigin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool operator==(const UrlOrigin&) const = default;
+};
+
+// Nullopt for anything but an absolute URL with a host.
+std::optional<UrlOrigin> OriginOf(std::string_view url);
+
+// Both absolute and of one origin; false when either is not a URL with a host.
+bool IsSameOrigin(std::string_view a, std::string_view b);
 
 }  // namespace engine

@@ -124,5 +124,30 @@ TEST(UrlForLog, DropsWhatCanCarryACodeOrAKey) {
     for (const auto& [url, shown] : cases) EXPECT_EQ(UrlForLog(url), shown) << url;
 }
 
+// Where a credential may go: two URLs share an origin only when scheme, host and effective port agree.
+TEST(IsSameOrigin, ComparesSchemeHostAndEffectivePort) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/storage/x", "http://127.0.0.1:8080", true, "path does not matter"},
+        {"HTTP://Api.Example/a", "http://api.example:80/b", true, "case and the default port"},
+        {"https://api.example/a", "https://api.example:443", true, "https default port"},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/a", false, "another port"},
+        {"https://api.example/a", "http://api.example/a", false, "another scheme"},
+        {"http://cdn.example/a", "http://api.example/a", false, "another host"},
+        {"http://api.example@evil.example/a", "http://api.example/a", false, "user info is not the host"},
+        {"http://api.example.evil.example/a", "http://api.example/a", false, "a longer host"},
+        {"http://[::1]:9/a", "http://[::1]:9", true, "IPv6 literal"},
+        {"/relative", "/relative", false, "not absolute"},
+        {"http:///nohost", "http:///nohost", false, "no host"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSameOrigin(c.a, c.b), c.same) << c.why << ": " << c.a << " vs " << c.b;
+}
+
 }  // namespace
 }  // namespace engine

@@ -30,40 +30,6 @@ bool SameName(std::string_view a, std::string_view b) {
     return Lower(a) == Lower(b);
 }
 
-struct Origin {
-    std::string scheme;
-    std::string host;
-    std::string port;
-    bool operator==(const Origin&) const = default;
-};
-
-// Scheme, host and effective port of an absolute URL; nullopt for anything else.
-std::optional<Origin> OriginOf(std::string_view url) {
-    const auto schemeEnd = url.find("://");
-    if (schemeEnd == std::string_view::npos) return std::nullopt;
-    Origin origin;
-    origin.scheme = Lower(url.substr(0, schemeEnd));
-    std::string_view authority = url.substr(schemeEnd + 3);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    std::string_view host = authority;
-    std::string_view port;
-    if (authority.starts_with('[')) {
-        const auto close = authority.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        host = authority.substr(0, close + 1);
-        if (close + 1 < authority.size() && authority[close + 1] == ':') port = authority.substr(close + 2);
-    } else if (const auto colon = authority.rfind(':'); colon != std::string_view::npos) {
-        host = authority.substr(0, colon);
-        port = authority.substr(colon + 1);
-    }
-    if (host.empty()) return std::nullopt;
-    origin.host = Lower(host);
-    if (port.empty()) port = origin.scheme == "https" ? "443" : origin.scheme == "http" ? "80" : "";
-    origin.port = std::string(port);
-    return origin;
-}
-
 const engine::JsonMasker& Masker() {
     static const engine::JsonMasker masker;
     return masker;
@@ -167,8 +133,7 @@ void HttpClientRequest::OpenConnectionDialog(const std::shared_ptr<HttpRequest>&
 
 void HttpClientRequest::AttachAuthorization(engine::HttpRequestMessage& message) const {
     if (!_authorization) return;
-    const auto target = OriginOf(message.url);
-    if (!target || target != OriginOf(_baseUrl)) return;
+    if (!engine::IsSameOrigin(message.url, _baseUrl)) return;
     for (const auto& [name, value] : message.headers) {
         if (SameName(name, kAuthorization)) return;
     }

@@ -110,6 +110,14 @@ def check(leave, expected_status):
         session.fail("no stand-in is running while the app runs")
     session.type("tap Open the sample experiment\r")
     session.wait_for(r"tapped \"Open the sample experiment\"")
+    # The download offer, then the launch popup once the download is in; the screen shows their
+    # buttons shaped for display, taps name them as typed.
+    session.wait_for(r"button \"\ufea9\ufeee\ufee0\ufee7\ufe8d\ufea9\"\r?\n")
+    session.type("tap \u062f\u0627\u0646\u0644\u0648\u062f\r")
+    session.wait_for(r"tapped \"\u062f\u0627\u0646\u0644\u0648\u062f\"")
+    session.wait_for(r"button \"\ufec9\ufeed\ufeae\ufeb7\"\r?\n")
+    session.type("tap \u0634\u0631\u0648\u0639\r")
+    session.wait_for(r"tapped \"\u0634\u0631\u0648\u0639\"")
     session.wait_for(r"text \"Sample experiment \(placeholder\)\"")
     session.wait_for(r"> $")
     session.type(leave)
