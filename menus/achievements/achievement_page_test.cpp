@@ -19,34 +19,8 @@ using testing::Tap;
 
 using standin::ScriptedReply;
 
-std::string PageDocument(const std::string& type) {
-    return R"({"defaults": {"layer": "UI"}, "objects": [{"id": "canvas", "name": "Canvas",
-  "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
-  "children": [{"id": "page", "name": "AchievementPage",
-    "components": [{"type": "RectTransform"},
-      {"type": ")" +
-           type + R"(", "fields": {"buttonSelectedImage": "tab",
-        "categoryPresenter": {"object": "bar", "type": "AchievementCategoryPresenter"},
-        "scrollRect": {"object": "badges", "type": "ScrollRect"}, "RecordScrollRect": {"object": "records", "type": "ScrollRect"},
-        "rowPresenter": "templates/menus/AchievementRow", "achievementsContainer": "rows",
-        "singleRecordPresenter": "templates/menus/RecordTile", "recordsContainer": "recordTiles",
-        "refreshScrollView": {"object": "badges", "type": "PullToRefreshScrollView"}}}],
-    "children": [
-      {"id": "tab", "name": "Tab", "active": false, "components": [{"type": "RectTransform"}]},
-      {"id": "bar", "name": "Bar", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1000, 100], "anchoredPosition": [0, 800]}},
-        {"type": "Image"}, {"type": "HorizontalLayoutGroup", "fields": {"spacing": 10, "childControlWidth": false}},
-        {"type": "AchievementCategoryPresenter", "fields": {"buttonTemplate": "templates/menus/FilterButton", "buttonParent": "bar",
-          "backGroundImage": {"object": "bar", "type": "Image"}}}]},
-      {"id": "records", "name": "Records", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1000, 300], "anchoredPosition": [0, 550]}},
-        {"type": "ScrollRect", "fields": {"content": "recordTiles", "viewport": "records", "horizontal": true, "vertical": false}}],
-       "children": [{"id": "recordTiles", "name": "RecordTiles", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1000, 300]}},
-         {"type": "HorizontalLayoutGroup", "fields": {"childControlWidth": false, "childControlHeight": false}}]}]},
-      {"id": "badges", "name": "Badges", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1000, 1000], "anchoredPosition": [0, -200]}},
-        {"type": "ScrollRect", "fields": {"content": "rows", "viewport": "badges", "vertical": true, "horizontal": false}},
-        {"type": "PullToRefreshScrollView", "fields": {"scrollRect": {"object": "badges", "type": "ScrollRect"}, "contentTransform": "rows"}}],
-       "children": [{"id": "rows", "name": "Rows", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1000, 1000]}},
-         {"type": "VerticalLayoutGroup", "fields": {"childAlignment": "UpperCenter", "childControlHeight": false, "childForceExpandHeight": false}}]}]}]}]}]})";
-}
+constexpr const char* kCanvas = R"({"objects": [{"id": "canvas", "name": "Canvas", "layer": "UI",
+  "components": [{"type": "RectTransform"}, {"type": "Canvas"}]}]})";
 
 nlohmann::json BadgeJson(const std::string& id, const std::string& category, const std::string& course,
                          const std::string& picture) {
@@ -64,20 +38,21 @@ nlohmann::json RecordJson(int i, const std::string& picture) {
             {"imageUrl", picture}};
 }
 
+// The page template of each menu scene.
 struct Twin {
     const char* type;
-    bool school;
+    const char* page;
 };
-const Twin kSchool{"Achievement", true};
-const Twin kConsumer{"B2C.Navigation.Page.Achievement", false};
+const Twin kSchool{"Achievement", "templates/menus/AchievementPage"};
+const Twin kConsumer{"B2C.Navigation.Page.Achievement", "templates/menus/AchievementPageB2C"};
 
 class AchievementPageTest : public testing::AchievementTest {
   protected:
     AchievementPageBase& Build(const Twin& twin) {
-        canvas = &engine::SceneDocument::Instantiate(engine::JsonModel::ParseText(PageDocument(twin.type)),
-                                                     twin.type);
+        canvas = &engine::SceneDocument::Instantiate(engine::JsonModel::ParseText(kCanvas), twin.type);
+        auto& page = engine::Templates::Instantiate(twin.page, &canvas->transform());
         Step();
-        return *canvas->transform().Find("AchievementPage")->gameObject().GetComponent<AchievementPageBase>();
+        return *page.GetComponent<AchievementPageBase>();
     }
     // A preparation, run until its rows and records are in.
     void Prepare(AchievementPageBase& page, std::size_t rows) {

@@ -24,27 +24,8 @@ using namespace std::chrono_literals;
 using standin::ScriptedReply;
 using testing::Tap;
 
-constexpr const char* kPage = R"({"defaults": {"layer": "UI"}, "objects": [{"id": "canvas", "name": "Canvas",
-  "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
-  "children": [{"id": "page", "name": "KarnamePage",
-    "components": [{"type": "RectTransform"},
-      {"type": "KarnamePage", "fields": {"buttonSelectedImage": "tab", "CategoryPresenter": {"object": "bar", "type": "KarnameCategoryPresenter"},
-        "SingleKaranmePresenter": "templates/menus/KarnameRow", "karnameParent": "rows", "noReport": "noReport",
-        "scoreCalculationObj": "score", "refreshScrollView": {"object": "list", "type": "PullToRefreshScrollView"}}}],
-    "children": [
-      {"id": "tab", "name": "Tab", "active": false, "components": [{"type": "RectTransform"}]},
-      {"id": "bar", "name": "Bar", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1080, 100], "anchoredPosition": [0, 800]}},
-        {"type": "Image"}, {"type": "HorizontalLayoutGroup", "fields": {"spacing": 4, "childControlWidth": true}},
-        {"type": "KarnameCategoryPresenter", "fields": {"buttonTemplate": "templates/menus/FilterButton", "buttonParent": "bar",
-          "BackGround": {"object": "bar", "type": "Image"}}}]},
-      {"id": "list", "name": "List", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1000, 1400]}},
-        {"type": "ScrollRect", "fields": {"content": "rows", "viewport": "list", "vertical": true, "horizontal": false}},
-        {"type": "PullToRefreshScrollView", "fields": {"scrollRect": {"object": "list", "type": "ScrollRect"}, "contentTransform": "rows"}}],
-       "children": [{"id": "rows", "name": "Rows", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1000, 1400]}},
-         {"type": "VerticalLayoutGroup", "fields": {"childAlignment": "UpperCenter", "childControlHeight": false, "childForceExpandHeight": false}}]}]},
-      {"id": "noReport", "name": "NoReport", "active": false, "components": [{"type": "RectTransform"},
-        {"type": "Text", "fields": {"text": "هنوز گزارشی نداری", "isRightToLeft": true}}]},
-      {"id": "score", "name": "ScoreCalculation", "components": [{"type": "RectTransform"}]}]}]}]})";
+constexpr const char* kCanvas = R"({"objects": [{"id": "canvas", "name": "Canvas", "layer": "UI",
+  "components": [{"type": "RectTransform"}, {"type": "Canvas"}]}]})";
 
 nlohmann::json Figures(int coin, int maxCoin, int diamond, int maxDiamond) {
     return {{"coin", coin}, {"maxCoin", maxCoin}, {"diamond", diamond}, {"maxDiamond", maxDiamond}};
@@ -94,9 +75,10 @@ class KarnamePageTest : public testing::SignedInClientTest {
         CourseServiceInstaller().InstallerService();
         KarnameServiceInstaller().InstallerService();
         server().Store().PutJson(standin::UserStatsTable, kUserId, ReportCard());
-        canvas = &engine::SceneDocument::Instantiate(engine::JsonModel::ParseText(kPage), "ReportCard");
+        canvas = &engine::SceneDocument::Instantiate(engine::JsonModel::ParseText(kCanvas), "ReportCard");
+        page = engine::Templates::Instantiate("templates/menus/KarnamePage", &canvas->transform())
+                   .GetComponent<KarnamePage>();
         Step();
-        page = canvas->transform().Find("KarnamePage")->gameObject().GetComponent<KarnamePage>();
     }
 
     // Shows the page as the pager does and waits for its rows and for the overlay to go.
