@@ -66,8 +66,7 @@ struct PlaceholderScene {
 
 std::vector<PlaceholderScene> PlaceholdersOf(AppVariant variant) {
     if (variant == AppVariant::School) {
-        return {{"singin_singup", "sign-in", "Sign-in is not built yet."},
-                {"ChooseExperience", "menu", "The menus are not built yet."}};
+        return {{"ChooseExperience", "menu", "The menus are not built yet."}};
     }
     return {{"SignIn-SignUpB2C", "sign-in", "Sign-in is not built yet."},
             {"ChooseExperienceB2C", "menu", "The menus are not built yet."}};

@@ -1,11 +1,16 @@
 // Both variants started as the executables start them, driven by the terminal driver's commands on
-// the in-process stand-in: a fresh install ends at the sign-in placeholder, a signed-in consumer
-// runs through the preload to the menu placeholder, and from the menu placeholder a signed-in
-// student of either variant downloads, opens and leaves the sample experiment.
+// the in-process stand-in: a fresh school install signs in through the slides, the number and the
+// issued code to the preload and the menu placeholder, a fresh consumer install ends at the sign-in
+// placeholder, a signed-in consumer runs through the preload to the menu placeholder, and from the
+// menu placeholder a signed-in student of either variant downloads, opens and leaves the sample
+// experiment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app_variant.h"
 #include "app/placeholder_scenes.h"
@@ -15,6 +20,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/serial/scene_document.h"
+#include "engine/ui/ui_driver.h"
 #include "infrastructure/data_fields.h"
 #include "standin/content_pack.h"
 #include "standin/content_shelf.h"
@@ -30,8 +36,17 @@ class StartUpSessionTest : public testing::LabTest {
         engine::SceneDocument::InstallSceneResolver();
     }
 
+    standin::StandInServer::Options StandInOptions() const override {
+        standin::StandInServer::Options options;
+        options.fixedOneTimeCode = kFixedCode;
+        return options;
+    }
+
+    static constexpr const char* kFixedCode = "24680";
+
     // Starts the variant's first scene and runs the script to its end; the driver's exit code.
-    int Run(AppVariant variant, const std::string& script) {
+    // `everyFrame` runs after each frame.
+    int Run(AppVariant variant, const std::string& script, const std::function<void()>& everyFrame = {}) {
         RegisterPlaceholderScenes(variant);
         // As the executables start: the content hooks are set before the first scene.
         AddressableBootStrap::Init();
@@ -42,7 +57,10 @@ class StartUpSessionTest : public testing::LabTest {
         settings.expectTimeout = 60.0;
         TerminalDriver driver(out, err, settings);
         if (!driver.LoadScript(script)) return -1;
-        for (int i = 0; i < 20000 && driver.Tick(); ++i) engine::Runtime::Get().Step();
+        for (int i = 0; i < 20000 && driver.Tick(); ++i) {
+            engine::Runtime::Get().Step();
+            if (everyFrame) everyFrame();
+        }
         return driver.exitCode();
     }
 
@@ -50,11 +68,62 @@ class StartUpSessionTest : public testing::LabTest {
     std::ostringstream err;
 };
 
-TEST_F(StartUpSessionTest, AFreshSchoolInstallEndsAtTheSignInPlaceholder) {
-    EXPECT_EQ(Run(AppVariant::School, "expect School edition: placeholder sign-in scene\n"), 0) << out.str();
+// The script a student's first start reads as: three slides, the with-school page, the number in
+// Persian digits, the code the stand-in sent, the profile confirmed, the preload, the menu.
+TEST_F(StartUpSessionTest, AFreshSchoolInstallSignsInToTheMenuPlaceholder) {
+    const std::string script = std::string(R"(expect آزمایشگاه در جیب شما
+tap بعدی
+tap بعدی
+tap ورود
+toggle WithSchool on
+tap ادامه
+type NumberField ۰۹۱۲۱۱۱۱۱۱۱
+tap دریافت کد
+expect تأیید شماره موبایل
+type CodeInput )") + kFixedCode +
+                               R"(
+tap تأیید
+expect اطلاعات شما را درست وارد کرده‌ایم؟
+expect دبیرستان علامه حلی
+tap اطلاعات درست است
+expect School edition: placeholder menu scene
+)";
+    std::vector<std::string> percentages;
+    auto watchProgress = [&percentages] {
+        engine::GameObject* progress = engine::UiDriver::FindByPath("Canvas/InterAccessOk/ProgressText");
+        if (!progress || !progress->activeInHierarchy()) return;
+        const std::string shown = engine::UiDriver::GetText("Canvas/InterAccessOk/ProgressText");
+        if (!shown.empty() && (percentages.empty() || percentages.back() != shown))
+            percentages.push_back(shown);
+    };
+    EXPECT_EQ(Run(AppVariant::School, script, watchProgress), 0) << out.str();
     EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 0u);
     EXPECT_EQ(server().RequestsTo("/corva-configs").size(), 0u)
         << "a student who must sign in is not checked";
+    ASSERT_EQ(server().RequestsTo("/users/check").size(), 1u);
+    EXPECT_EQ(server().RequestsTo("/users/check")[0].Json()["phoneNumber"], "09121111111");
+    // A frame may take more than one step: what was seen is the steps' sequence, in order.
+    const std::vector<std::string> steps = {"0%", "16%", "33%", "50%", "66%", "83%"};
+    ASSERT_FALSE(percentages.empty());
+    EXPECT_EQ(percentages.front(), "0%");
+    auto next = steps.begin();
+    for (const std::string& seen : percentages) {
+        next = std::find(next, steps.end(), seen);
+        EXPECT_NE(next, steps.end()) << seen << " out of order in " << ::testing::PrintToString(percentages);
+    }
+    EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
+
+    // Neither the code nor a token reaches a log line.
+    std::vector<std::string> secrets = {kFixedCode, testing::StoredValue<AccessToken>().value_or("?"),
+                                        testing::StoredValue<RefreshToken>().value_or("?")};
+    const std::string baseUrl = server().BaseUrl();  // its port may hold the code's digits
+    for (const auto& line : log().Lines()) {
+        std::string text = line.text;
+        for (auto at = text.find(baseUrl); at != std::string::npos; at = text.find(baseUrl, at))
+            text.erase(at, baseUrl.size());
+        for (const auto& secret : secrets)
+            EXPECT_EQ(text.find(secret), std::string::npos) << "logged: " << line.text;
+    }
 }
 
 TEST_F(StartUpSessionTest, AFreshConsumerInstallIsCheckedForAnUpdateAndNotRenewed) {

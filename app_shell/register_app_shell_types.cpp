@@ -10,6 +10,7 @@
 #include "app_shell/list_widgets/scroll_snap.h"
 #include "app_shell/presenters/base_presenter.h"
 #include "app_shell/presenters/button_presenter.h"
+#include "app_shell/sign_in/register_sign_in_types.h"
 #include "app_shell/sign_in_b2c/update_user_profile_b2c_presenter.h"
 #include "app_shell/startup/intro_page_manager.h"
 #include "app_shell/startup/popup_force_update.h"
@@ -42,6 +43,7 @@ void RegisterAppShellTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AnimateScaling>("AnimateScaling");
     registry.RegisterComponent<SoundPlayerController>("SoundPlayerController");
     registry.RegisterComponent<UpdateUserProfileB2CPresenter>("UpdateUserProfileB2CPresenter");
+    RegisterSignInTypes(registry);
     registry.RegisterComponent<SetupGame::IntroPageManager>("SetupGame.IntroPageManager");
     registry.RegisterComponent<B2C::SetupGame::IntroPageManager>("B2C.SetupGame.IntroPageManager");
     registry.RegisterComponent<Popup_ForeceUpdate>("Popup_ForeceUpdate");

@@ -112,8 +112,10 @@ bool AcceptCode(StandInStore& store, const std::string& phoneNumber, const std::
     return false;
 }
 
-void IssueCode(StandInStore& store, const std::string& phoneNumber) {
-    const std::string code = RandomDigits(5);
+void IssueCode(StandInServer& server, const std::string& phoneNumber) {
+    StandInStore& store = server.Store();
+    const std::string& fixed = server.options().fixedOneTimeCode;
+    const std::string code = fixed.empty() ? RandomDigits(5) : fixed;
     const auto lifetime = std::chrono::duration_cast<std::chrono::milliseconds>(OneTimeCodeLifetime).count();
     store.PutJson(OneTimeCodesTable, phoneNumber,
                   {{"code", code}, {"expiresAt", NowMillis() + lifetime}, {"wrongTries", 0}});
@@ -181,6 +183,12 @@ json OverallStatsOf(StandInServer& server, const json& account) {
     return stats;
 }
 
+// The grades of a school account: its own list when it has one, else its one grade.
+json SchoolGradesOf(const json& account) {
+    if (account.contains("degrees") && account["degrees"].is_array()) return account["degrees"];
+    return json::array({account.value("degree", "")});
+}
+
 // GET "/user-profile" as the school variant reads it.
 json SchoolProfile(StandInServer& server, const json& account) {
     json profile = {
@@ -191,7 +199,7 @@ json SchoolProfile(StandInServer& server, const json& account) {
         {"gender", account.value("gender", "")},
         {"city", account.value("city", "")},
         {"degree", account.value("degree", "")},
-        {"degrees", json::array({account.value("degree", "")})},
+        {"degrees", SchoolGradesOf(account)},
         {"referralCode", account.value("referralCode", "")},
         {"school", account.value("school", json())},
         {"schools", account.value("schools", json::array())},
@@ -264,7 +272,7 @@ void CheckPhone(StandInServer& server, const RouteRequest& request, RouteReply& 
 void RequestCode(StandInServer& server, const RouteRequest& request, RouteReply& reply) {
     const std::string phone = Text(request.json, "phoneNumber");
     if (phone.empty()) return reply.SetMessage(400, "phoneNumber is required");
-    IssueCode(server.Store(), phone);
+    IssueCode(server, phone);
     reply.SetJson({{"message", "کد تأیید فرستاده شد"}}, 201);
 }
 
@@ -293,6 +301,8 @@ void Login(StandInServer& server, const RouteRequest& request, RouteReply& reply
     if (!AcceptCode(server.Store(), phone, Text(request.json, "otp"), reply)) return;
     auto account = FindAccount(server.Store(), phone);
     if (!account) return reply.SetMessage(404, "حسابی با این شماره نیست");
+    if (account->value("restrictedRole", false))
+        return reply.SetMessage(403, std::string(RestrictedRoleMessage));
     const std::string bound = account->value("deviceUuid", "");
     if (!bound.empty() && bound != device) {
         return reply.SetMessage(409,

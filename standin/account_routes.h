@@ -12,7 +12,11 @@
 //   a new pair. An unknown, spent or expired refresh token, or one from another device, is 401.
 // - Accounts are of the school or the consumer variant; GET "/user-profile" answers in the shape
 //   of the account's variant, its coins and diamonds those it holds now. An empty account table is
-//   seeded with two accounts of each.
+//   seeded with the accounts of standin/data/accounts.json: two of each variant, one of each bound
+//   to another device, a school student with two grades and one of a restricted role.
+// - An account of a restricted role ("restrictedRole": true) is refused at login with 403
+//   and RestrictedRoleMessage, after its code was spent.
+// - A school account's grades are its "degrees" list when it has one, else its one "degree".
 // - Tokens are random beyond their "AT-"/"RT-" prefix, so a test can search logs for them.
 #pragma once
 
@@ -48,10 +52,15 @@ inline constexpr std::string_view BoundSchoolPhone = "09125550001";
 inline constexpr std::string_view BoundConsumerPhone = "09125550002";
 // No account has this number: a consumer signs up with it.
 inline constexpr std::string_view UnregisteredConsumerPhone = "09127654321";
+inline constexpr std::string_view TwoGradeSchoolPhone = "09125555555";
+inline constexpr std::string_view RestrictedSchoolPhone = "09126666666";
+
+inline constexpr std::string_view RestrictedRoleMessage = "Restricted roles cannot access corva app";
 
 void RegisterAccountRoutes(StandInServer& server);
 
-// Called with each code issued (the demo prints it on its console); none by default.
+// Called with each code issued (the demo prints it on its console); none by default. A fixed code
+// (Options::fixedOneTimeCode) is announced too.
 void SetOneTimeCodeAnnouncer(
     std::function<void(const std::string& phoneNumber, const std::string& code)> announce);
 

@@ -195,6 +195,9 @@ class StandInServer {
         std::size_t recordWindow = 0;
         // Called once per answered request, on the thread that served it (so it must be thread-safe).
         std::function<void(const RequestLogLine&)> requestLog = nullptr;
+        // Every one-time code issued is this one when set (scripted sign-ins type it); it still
+        // expires and is good for one use.
+        std::string fixedOneTimeCode = {};
     };
 
     StandInServer();
@@ -211,6 +214,7 @@ class StandInServer {
     bool IsRunning() const;
 
     int port() const { return _port; }
+    const Options& options() const { return _options; }
     // "http://127.0.0.1:PORT"
     std::string BaseUrl() const;
 

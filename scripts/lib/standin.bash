@@ -4,9 +4,10 @@
 #   build_executables TARGET...   configure the release preset and build just these targets; with
 #                                 LAB_BUILD_DIR set, use that build folder's executables as they
 #                                 are (the tests run the scripts on the executables they built)
-#   start_standin WORK_DIR        publish the demo content and start the stand-in on a free port;
+#   start_standin WORK_DIR [CODE] publish the demo content and start the stand-in on a free port;
 #                                 sets base_url and standin_log; stopped when the script exits
-#                                 (also on Ctrl-C or kill)
+#                                 (also on Ctrl-C or kill). With CODE, every one-time code it
+#                                 issues is CODE, so a scripted session can type it
 
 build="${LAB_BUILD_DIR:-build/release}"
 
@@ -33,6 +34,8 @@ stop_standin() {
 
 start_standin() {
   standin_work="$1"
+  local fixed_code=()
+  if [ -n "${2:-}" ]; then fixed_code=(--fixed-code "$2"); fi
   trap stop_standin EXIT
   # An interrupted script still runs the EXIT trap, which stops the stand-in.
   trap 'exit 130' INT
@@ -52,7 +55,7 @@ start_standin() {
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
   standin_log="$standin_work/standin.log"
-  "$build/standin/lab-standin" --port 0 --data "$standin_work/standin" > "$standin_log" 2>&1 &
+  "$build/standin/lab-standin" --port 0 --data "$standin_work/standin" "${fixed_code[@]}" > "$standin_log" 2>&1 &
   standin_pid=$!
   base_url=""
   for _ in $(seq 1 100); do

@@ -55,9 +55,10 @@ struct UpdateUserInfoDto {
     std::string city;
     std::string degree;
     std::string school;
-    std::string birthday;
-    std::string teacherName;
-    std::string userRoles;
+    // Not set by the school edit page: sent as null.
+    std::optional<std::string> birthday;
+    std::optional<std::string> teacherName;
+    std::optional<std::string> userRoles;
 
     static void Describe(engine::Fields<UpdateUserInfoDto>& f) {
         f.Field("firstName", &UpdateUserInfoDto::firstName);

@@ -1,5 +1,5 @@
 // lab-standin: the stand-in backend as a process for the demo.
-//   lab-standin [--port N] [--data FOLDER] [--demo-data FOLDER] [--quiet]
+//   lab-standin [--port N] [--data FOLDER] [--demo-data FOLDER] [--fixed-code CODE] [--quiet]
 // Prints its base URL ("http://127.0.0.1:PORT") on the first line of standard output once it
 // accepts connections, then one line per request it answers, and serves until SIGINT or SIGTERM.
 // The state lives in FOLDER (default $XDG_DATA_HOME/lab-standin), so a restart keeps users, tokens
@@ -30,7 +30,7 @@ std::filesystem::path DefaultDataFolder() {
 }
 
 constexpr const char* kUsage =
-    "usage: lab-standin [--port N] [--data FOLDER] [--demo-data FOLDER] [--quiet]\n"
+    "usage: lab-standin [--port N] [--data FOLDER] [--demo-data FOLDER] [--fixed-code CODE] [--quiet]\n"
     "Serves the app's stand-in backend and content server on 127.0.0.1 until interrupted (Ctrl-C,\n"
     "SIGTERM). Prints its base URL (http://127.0.0.1:PORT) first, then one line per request:\n"
     "time, method, path without its query, status and time taken.\n"
@@ -40,6 +40,8 @@ constexpr const char* kUsage =
     "  --demo-data FOLDER  the catalogues it serves (courses, worlds, experiments, closet, badges,\n"
     "                  accounts to seed, ...), one JSON file per kind; default the source tree's\n"
     "                  standin/data\n"
+    "  --fixed-code CODE  every one-time code it issues is CODE (five digits), so a script can type\n"
+    "                  it; the code still expires and is good for one use\n"
     "  --quiet         no line per request\n"
     "  --help          print this and exit\n";
 
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
             quiet = true;
             continue;
         }
-        if (arg != "--port" && arg != "--data" && arg != "--demo-data")
+        if (arg != "--port" && arg != "--data" && arg != "--demo-data" && arg != "--fixed-code")
             return Usage("unknown argument \"" + std::string(arg) + "\"");
         if (i + 1 >= argc || *argv[i + 1] == '\0') return Usage(std::string(arg) + " needs a value");
         if (arg == "--port") {
@@ -83,6 +85,11 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0' || port < 0 || port > 65535)
                 return Usage("--port needs a number from 0 to 65535");
             options.port = static_cast<int>(port);
+        } else if (arg == "--fixed-code") {
+            const std::string_view code = argv[++i];
+            if (code.size() != 5 || code.find_first_not_of("0123456789") != std::string_view::npos)
+                return Usage("--fixed-code needs five digits");
+            options.fixedOneTimeCode = std::string(code);
         } else if (arg == "--data") {
             options.dataFolder = argv[++i];
         } else {
