@@ -1,5 +1,5 @@
-// Runs the consumer executable on scripts against the stand-in backend, as the demo does. Real
-// sockets and a real-time frame loop: these take wall time.
+// Runs the consumer executable on scripts against the stand-in backend, as the demo does, for a
+// consumer who signed in earlier. Real sockets and a real-time frame loop: these take wall time.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 #include <sstream>
 #include <vector>
 
+#include "app_shell/startup/signed_in_student.h"
+#include "engine/storage/data_folder.h"
 #include "engine/testing/test_support.h"
 #include "standin/content_pack.h"
 #include "standin/content_shelf.h"
@@ -51,6 +53,13 @@ class LabConsumerTest : public ::testing::Test {
                                       "gaswaterexchange.bundle");
         shelf.SetPacing({32 * 1024, std::chrono::milliseconds(10)});
         server->Start();
+        // A consumer who signed in on this device earlier, so the app starts past the sign-in, in
+        // the menu; the executable shares the data folder, the device id in it included.
+        engine::DataFolder::SetDefaultRoot(dir / "app");
+        testing::SignedInStudent student;
+        student.school = false;
+        student.userId = student.Subject();
+        student.Put(*server);
     }
 
     static std::string Quote(const std::string& text) {

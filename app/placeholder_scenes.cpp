@@ -60,16 +60,13 @@ void OpenButton(engine::GameObject& canvas, engine::Text& status, std::string na
 // The scenes other parts of the app will bring, each saying plainly that it stands in for them.
 struct PlaceholderScene {
     std::string name;
-    std::string role;  // "sign-in" or "menu"
+    std::string role;  // "menu"
     std::string missing;
 };
 
 std::vector<PlaceholderScene> PlaceholdersOf(AppVariant variant) {
-    if (variant == AppVariant::School) {
-        return {{"ChooseExperience", "menu", "The menus are not built yet."}};
-    }
-    return {{"SignIn-SignUpB2C", "sign-in", "Sign-in is not built yet."},
-            {"ChooseExperienceB2C", "menu", "The menus are not built yet."}};
+    if (variant == AppVariant::School) return {{"ChooseExperience", "menu", "The menus are not built yet."}};
+    return {{"ChooseExperienceB2C", "menu", "The menus are not built yet."}};
 }
 
 void BuildPlaceholderScene(engine::Scene& scene, AppVariant variant, const PlaceholderScene& placeholder) {

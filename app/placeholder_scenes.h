@@ -1,4 +1,4 @@
-// Placeholder sign-in and menu scenes, two per edition, until the screens that replace them are
+// Placeholder menu scenes, one per edition, until the screens that replace them are
 // built. They say plainly what they stand in for, and keep the engine at work: a canvas with a
 // title and buttons that offer the experiments under content/ through the download and launch
 // popups, as the menus will.

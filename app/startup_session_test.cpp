@@ -1,9 +1,10 @@
 // Both variants started as the executables start them, driven by the terminal driver's commands on
 // the in-process stand-in: a fresh school install signs in through the slides, the number and the
-// issued code to the preload and the menu placeholder, a fresh consumer install ends at the sign-in
-// placeholder, a signed-in consumer runs through the preload to the menu placeholder, and from the
-// menu placeholder a signed-in student of either variant downloads, opens and leaves the sample
-// experiment.
+// issued code to the preload and the menu placeholder; a fresh consumer install signs up through
+// the registration form and is renewed at the next start; an account bound to another device is
+// released and signed in again in either variant; a signed-in consumer runs through the preload to
+// the menu placeholder; and from the menu placeholder a signed-in student of either variant
+// downloads, opens and leaves the sample experiment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "engine/serial/scene_document.h"
 #include "engine/ui/ui_driver.h"
 #include "infrastructure/data_fields.h"
+#include "standin/account_routes.h"
 #include "standin/content_pack.h"
 #include "standin/content_shelf.h"
 #include "testing/lab_test.h"
@@ -64,9 +66,38 @@ class StartUpSessionTest : public testing::LabTest {
         return driver.exitCode();
     }
 
+    // Neither the code nor the stored tokens reach a log line.
+    void ExpectNoSecretLogged() {
+        std::vector<std::string> secrets = {kFixedCode, testing::StoredValue<AccessToken>().value_or("?"),
+                                            testing::StoredValue<RefreshToken>().value_or("?")};
+        const std::string baseUrl = server().BaseUrl();  // its port may hold the code's digits
+        for (const auto& line : log().Lines()) {
+            std::string text = line.text;
+            for (auto at = text.find(baseUrl); at != std::string::npos; at = text.find(baseUrl, at))
+                text.erase(at, baseUrl.size());
+            for (const auto& secret : secrets) {
+                if (secret.empty()) continue;
+                EXPECT_EQ(text.find(secret), std::string::npos) << "logged: " << line.text;
+            }
+        }
+    }
+
     std::ostringstream out;
     std::ostringstream err;
 };
+
+// The consumer's number page, and the code page once the number was sent.
+std::string ConsumerCodeFor(const std::string& typedNumber, const std::string& code) {
+    return "expect ورود یا ثبت نام\ntype PhoneNumber " + typedNumber +
+           "\ntap SendOtp\nexpect کد پیامک شده را وارد کنید\ntype Code " + code + "\ntap SubmitCode\n";
+}
+
+// The release popup from its number to its code, with the stand-in's code.
+std::string ReleaseOf(const std::string& number, const std::string& code) {
+    return "expect انتقال حساب به این دستگاه\ntype ReleaseNumber " + number +
+           "\ntap SendRelease\nexpect کد تایید انتقال را وارد کنید\ntype ReleaseCode " + code +
+           "\ntap SubmitRelease\n";
+}
 
 // The script a student's first start reads as: three slides, the with-school page, the number in
 // Persian digits, the code the stand-in sent, the profile confirmed, the preload, the menu.
@@ -112,25 +143,82 @@ expect School edition: placeholder menu scene
         EXPECT_NE(next, steps.end()) << seen << " out of order in " << ::testing::PrintToString(percentages);
     }
     EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
-
-    // Neither the code nor a token reaches a log line.
-    std::vector<std::string> secrets = {kFixedCode, testing::StoredValue<AccessToken>().value_or("?"),
-                                        testing::StoredValue<RefreshToken>().value_or("?")};
-    const std::string baseUrl = server().BaseUrl();  // its port may hold the code's digits
-    for (const auto& line : log().Lines()) {
-        std::string text = line.text;
-        for (auto at = text.find(baseUrl); at != std::string::npos; at = text.find(baseUrl, at))
-            text.erase(at, baseUrl.size());
-        for (const auto& secret : secrets)
-            EXPECT_EQ(text.find(secret), std::string::npos) << "logged: " << line.text;
-    }
+    ExpectNoSecretLogged();
 }
 
-TEST_F(StartUpSessionTest, AFreshConsumerInstallIsCheckedForAnUpdateAndNotRenewed) {
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect Consumer edition: placeholder sign-in scene\n"), 0)
-        << out.str();
+// A new consumer: checked for an update, not renewed; the number in Arabic-Indic digits, the form,
+// the code the stand-in sent, the preload. Only the next start's renewal marks the sign-up done.
+TEST_F(StartUpSessionTest, AFreshConsumerInstallSignsUpAndTheNextStartRenews) {
+    const std::string script = std::string(R"(expect ورود یا ثبت نام
+type PhoneNumber ٠٩١٢٧٦٥٤٣٢١
+tap SendOtp
+expect تاریخ تولد
+toggle Student on
+type FirstName مریم
+type LastName احمدی
+type Year 1385
+type Month 6
+type Day 15
+toggle Female on
+type City کاشان
+select Grade 7
+type SchoolName "مدرسه فرزانگان"
+select Province 3
+tap Submit
+expect کد پیامک شده را وارد کنید
+type Code )") + kFixedCode + R"(
+tap SubmitCode
+expect Consumer edition: placeholder menu scene
+)";
+    EXPECT_EQ(Run(AppVariant::Consumer, script), 0) << out.str();
     EXPECT_EQ(server().RequestsTo("/corva-configs").size(), 1u);
     EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 0u);
+    ASSERT_EQ(server().RequestsTo("/users").size(), 1u);
+    const auto body = server().RequestsTo("/users")[0].Json();
+    EXPECT_EQ(body["phoneNumber"], "09127654321");
+    EXPECT_EQ(body["otp"], kFixedCode);
+    EXPECT_EQ(body["city"], "اصفهان");
+    EXPECT_EQ(body["referralCode"], nullptr);
+    EXPECT_EQ(body["role"], "client-student");
+    EXPECT_NE(testing::StoredValue<IsUserRegisterCompleted>(), 1);
+    ExpectNoSecretLogged();
+
+    // The next start renews the sign-up's tokens, which marks the consumer registered; the preload
+    // follows, no sign-in.
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 50%\nexpect Consumer edition: placeholder menu scene\n"), 0)
+        << out.str();
+    EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 1u);
+    EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
+}
+
+TEST_F(StartUpSessionTest, ABoundConsumerAccountIsReleasedAndSignsInAgain) {
+    const std::string phone(standin::BoundConsumerPhone);
+    const std::string script = ConsumerCodeFor(phone, kFixedCode) + ReleaseOf(phone, kFixedCode) +
+                               "expect ورود یا ثبت نام\ntap SendOtp\nexpect کد پیامک شده را وارد کنید\n"
+                               "type Code " +
+                               kFixedCode +
+                               "\ntap SubmitCode\n"
+                               "expect Consumer edition: placeholder menu scene\n";
+    EXPECT_EQ(Run(AppVariant::Consumer, script), 0) << out.str();
+    EXPECT_EQ(server().RequestsTo("/users/change-device").size(), 2u);
+    EXPECT_EQ(testing::StoredValue<UserId>().value_or(""), "u-consumer-bound");
+    ExpectNoSecretLogged();
+}
+
+TEST_F(StartUpSessionTest, ABoundSchoolAccountIsReleasedAndSignsInAgain) {
+    const std::string phone(standin::BoundSchoolPhone);
+    const std::string code = kFixedCode;
+    const std::string script =
+        "expect آزمایشگاه در جیب شما\ntap بعدی\ntap بعدی\ntap ورود\n"
+        "toggle WithSchool on\ntap ادامه\ntype NumberField " +
+        phone + "\ntap دریافت کد\nexpect تأیید شماره موبایل\ntype CodeInput " + code + "\ntap تأیید\n" +
+        ReleaseOf(phone, code) + "tap دریافت کد\nexpect 44\ntype CodeInput " + code +
+        "\ntap تأیید\nexpect اطلاعات شما را درست وارد کرده‌ایم؟\n"
+        "tap اطلاعات درست است\nexpect School edition: placeholder menu scene\n";
+    EXPECT_EQ(Run(AppVariant::School, script), 0) << out.str();
+    EXPECT_EQ(server().RequestsTo("/users/change-device").size(), 2u);
+    EXPECT_EQ(testing::StoredValue<UserId>().value_or(""), "u-school-bound");
+    ExpectNoSecretLogged();
 }
 
 // A consumer who signed in earlier runs through the preload to the menu placeholder, renewed.

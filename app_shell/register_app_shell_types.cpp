@@ -11,6 +11,7 @@
 #include "app_shell/presenters/base_presenter.h"
 #include "app_shell/presenters/button_presenter.h"
 #include "app_shell/sign_in/register_sign_in_types.h"
+#include "app_shell/sign_in_b2c/sign_in_b2c_components.h"
 #include "app_shell/sign_in_b2c/update_user_profile_b2c_presenter.h"
 #include "app_shell/startup/intro_page_manager.h"
 #include "app_shell/startup/popup_force_update.h"
@@ -43,6 +44,9 @@ void RegisterAppShellTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AnimateScaling>("AnimateScaling");
     registry.RegisterComponent<SoundPlayerController>("SoundPlayerController");
     registry.RegisterComponent<UpdateUserProfileB2CPresenter>("UpdateUserProfileB2CPresenter");
+    registry.RegisterComponent<PhoneNumberController>("PhoneNumberController");
+    registry.RegisterComponent<CreateUserController>("CreateUserController");
+    registry.RegisterComponent<SignInSignUpB2CController>("SignInSignUpB2CController");
     RegisterSignInTypes(registry);
     registry.RegisterComponent<SetupGame::IntroPageManager>("SetupGame.IntroPageManager");
     registry.RegisterComponent<B2C::SetupGame::IntroPageManager>("B2C.SetupGame.IntroPageManager");

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app_shell/sign_in/otp_input_presenter.h"
-#include "app_shell/sign_in/show_user_profile_presenter.h"
 #include "app_shell/sign_in/sign_in_singn_up_controller.h"
 #include "app_shell/sign_in/update_user_profile_presenter.h"
 #include "engine/core/scene.h"
@@ -342,19 +341,6 @@ TEST_F(SchoolSignInTest, ConfirmingOneGradeGoesStraightToThePreload) {
     EXPECT_EQ(Stored<IsUserRegisterCompleted>(), 1);
     ASSERT_TRUE(RunUntil([] { return Scene() == "SplashScreen"; }));
     EXPECT_EQ(Sent("/users/me/default-degree"), 0u);
-}
-
-TEST_F(SchoolSignInTest, AProfileWithoutAGradeListGoesStraightToThePreload) {
-    SignIn();
-    auto profile = dataManager->GetValue<OfflineUserInfo>().Value;
-    ASSERT_TRUE(profile);
-    UserProfileData withoutGrades = *profile;
-    withoutGrades.degrees.clear();
-    UiDriver::FindByPath("Canvas/UserInfo")->GetComponent<ShowUserProfilePresenter>()->Setup(withoutGrades);
-    Tap("UserInfo/ConfirmButton");
-    EXPECT_EQ(Stored<IsUserRegisterCompleted>(), 1);
-    ASSERT_TRUE(RunUntil([] { return Scene() == "SplashScreen"; }));
-    EXPECT_FALSE(Shown("PopupLayer/Popup_MultiGrade"));
 }
 
 TEST_F(SchoolSignInTest, TwoGradesAskWhichOneWithTheCurrentOneOn) {

@@ -60,7 +60,7 @@ const UserRoleRow& RoleRowOf(UserRole role) {
     return kRoleRows[0];
 }
 
-void UpdateUserProfileB2CPresenter::Start() {
+void UpdateUserProfileB2CPresenter::Awake() {
     SetCityNames().Forget();
     _authenticateUserService = ServiceLocator::FindService<b2c::IAuthenticateUserService>();
     _dataManager = ServiceLocator::FindService<IDataManager>();

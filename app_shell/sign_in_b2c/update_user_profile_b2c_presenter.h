@@ -68,7 +68,9 @@ class UpdateUserProfileB2CPresenter : public BasePresenter {
     // The back button: the scene goes back to the number page.
     engine::SceneEvent<> ResetModel;
 
-    void Start() override;
+    // The set-up runs as the component is made (the page's first showing), so a choice made in
+    // that frame already counts.
+    void Awake() override;
 
     // Each time the registration page is shown.
     void Setup();

@@ -1,6 +1,6 @@
 """Runs `scripts/run consumer` on a pseudo-terminal as a person at the keyboard would: waits for the
-first screen, taps, and leaves (by `quit`, then again by Ctrl-C); each time the stand-in backend
-must be gone afterwards, its work folder removed and its port closed.
+sign-in screen, types a number and taps, and leaves (by `quit`, then again by Ctrl-C); each time
+the stand-in backend must be gone afterwards, its work folder removed and its port closed.
 
     LAB_BUILD_DIR=<build folder> python3 scripts/lib/check_run_session.py
 
@@ -104,21 +104,16 @@ def check(leave, expected_status):
     # screen at once: the screen itself is what a person waits for.
     # Lines are matched as [^\n]*\n: with .*\r?\n a carriage return could go to either part, and the
     # search backtracks exponentially over a long screen that does not match.
-    session.wait_for(r"--- screen at [0-9.]+ s ---\r?\n(?:[^\n]*\n)*?text \"Consumer edition: placeholder sign-in "
-                     r"scene\"(?:[^\n]*\n)*?---\r?\n")
+    session.wait_for(r"--- screen at [0-9.]+ s ---\r?\n(?:[^\n]*\n)*?input PhoneNumber placeholder "
+                     r"(?:[^\n]*\n)*?---\r?\n")
     if not processes_using(work):
         session.fail("no stand-in is running while the app runs")
-    session.type("tap Open the sample experiment\r")
-    session.wait_for(r"tapped \"Open the sample experiment\"")
-    # The download offer, then the launch popup once the download is in; the screen shows their
-    # buttons shaped for display, taps name them as typed.
-    session.wait_for(r"button \"\ufea9\ufeee\ufee0\ufee7\ufe8d\ufea9\"\r?\n")
-    session.type("tap \u062f\u0627\u0646\u0644\u0648\u062f\r")
-    session.wait_for(r"tapped \"\u062f\u0627\u0646\u0644\u0648\u062f\"")
-    session.wait_for(r"button \"\ufec9\ufeed\ufeae\ufeb7\"\r?\n")
-    session.type("tap \u0634\u0631\u0648\u0639\r")
-    session.wait_for(r"tapped \"\u0634\u0631\u0648\u0639\"")
-    session.wait_for(r"text \"Sample experiment \(placeholder\)\"")
+    # A seeded consumer's number: the stand-in answers that it is registered, and the code page
+    # shows its cooldown.
+    session.type("type PhoneNumber 09122222222\r")
+    session.type("tap SendOtp\r")
+    session.wait_for(r"tapped \"SendOtp\"")
+    session.wait_for(r"text \"4[0-4]\"")
     session.wait_for(r"> $")
     session.type(leave)
     if leave.startswith("quit"):
