@@ -106,8 +106,15 @@ struct JsonCodec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject>) {
             v = document.ResolveObject(j);
         } else {
-            Component* component =
-                document.ResolveComponent(j, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+            Component* component = document.ResolveComponent(j, [](Component& c) {
+                // A reference to a Component cast to Component is never null, and compilers say so.
+                if constexpr (std::is_same_v<T, Component>) {
+                    static_cast<void>(c);
+                    return true;
+                } else {
+                    return dynamic_cast<T*>(&c) != nullptr;
+                }
+            });
             v = component == nullptr ? nullptr : dynamic_cast<T*>(component);
         }
     }

@@ -31,7 +31,11 @@ const char* ModeText(QuestModeEnum mode) {
 }
 
 void SetAmount(const engine::Ref<engine::Text>& text, int passed, int own) {
-    if (auto* t = text.Get()) t->SetText("+" + std::to_string(passed == -1 ? own : passed));
+    if (auto* t = text.Get()) {
+        std::string amount = std::to_string(passed == -1 ? own : passed);
+        amount.insert(amount.begin(), '+');
+        t->SetText(amount);
+    }
 }
 
 void Show(const engine::Ref<engine::Text>& text, bool shown) {
