@@ -18,7 +18,14 @@ struct Recorder : IEventListener {
     Recorder(std::string name, std::vector<std::string>& calls) : name(std::move(name)), calls(calls) {}
     void OnEvent(const IEvent& e) override {
         const auto* coin = dynamic_cast<const CoinEvent*>(&e);
-        calls.push_back(name + (coin ? ":" + std::to_string(coin->amount) : ":other"));
+        std::string call = name;
+        if (coin) {
+            call += ':';
+            call += std::to_string(coin->amount);
+        } else {
+            call += ":other";
+        }
+        calls.push_back(call);
         if (reaction) reaction();
     }
     std::string name;

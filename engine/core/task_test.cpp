@@ -397,7 +397,11 @@ TEST(WhenAll, Outcomes) {
         // Complete in reverse so argument order, not completion order, decides.
         for (std::size_t i = c.outcomes.size(); i-- > 0;) {
             if (c.outcomes[i] == 0) sources[i].SetResult();
-            if (c.outcomes[i] == 1) sources[i].SetException(std::runtime_error("f" + std::to_string(i)));
+            if (c.outcomes[i] == 1) {
+                std::string what = std::to_string(i);
+                what.insert(what.begin(), 'f');
+                sources[i].SetException(std::runtime_error(what));
+            }
             if (c.outcomes[i] == 2) sources[i].SetCanceled();
         }
         Pump();

@@ -194,7 +194,7 @@ TEST_F(PlayableDirectorTest, BroadcastReachesEveryActiveMachine) {
     Fsm& hidden = GameObject::Create("Hidden").AddComponent<Fsm>();
     hidden.gameObject().SetActive(false);
     int heard = 0;
-    second.onEvent.AddListener([&](std::string name) { heard += name == "Open" ? 1 : 0; });
+    second.onEvent.AddListener([&](const std::string& name) { heard += name == "Open" ? 1 : 0; });
     Fsm::BroadcastEvent("Open");
     EXPECT_THAT(machine.receivedEvents(), ElementsAre("Open"));
     EXPECT_EQ(heard, 1);
