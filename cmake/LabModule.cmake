@@ -1,5 +1,27 @@
 include(GoogleTest)
 
+# A library's include root is a folder of links to the files and folders it owns, and nothing else:
+# a source sees the headers of its own library and, through their include roots, of the libraries
+# it links, so an include of anything it does not depend on fails to build. Paths are relative to
+# the calling folder; includes keep naming the tree's own paths ("engine/core/object.h").
+function(lab_include_root target)
+  set(inc ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${inc})
+  foreach(path ${ARGN})
+    get_filename_component(abs ${path} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    get_filename_component(parent ${inc}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${abs} ${inc}/${rel} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${inc})
+  else()
+    target_include_directories(${target} PUBLIC ${inc})
+  endif()
+endfunction()
+
 # One library per folder: every .cpp below DIR is a source, every *_test.cpp goes into one test
 # binary named <name>_test that CTest runs. EXCLUDE names files (by file name) built elsewhere. A folder with no sources yet is an interface library,
 # so folders can be filled in any order without touching this file.
@@ -27,13 +49,12 @@ function(lab_module name)
 
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
+  lab_include_root(${name} ${root})
 
   if(tests)
     add_executable(${name}_test ${tests})
