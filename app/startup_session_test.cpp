@@ -281,5 +281,27 @@ INSTANTIATE_TEST_SUITE_P(BothVariants, ContentSessionTest,
                              return info.param == AppVariant::School ? "School" : "Consumer";
                          });
 
+// The renewal rotates the refresh token: the next start must send the one the last renewal stored,
+// or the stand-in, which closed the old session, refuses it.
+TEST_F(StartUpSessionTest, TheNextStartSendsTheRenewedRefreshToken) {
+    testing::SignedInStudent student;
+    student.school = false;
+    student.userId = student.Subject();
+    student.Put(server());
+    ASSERT_EQ(Run(AppVariant::Consumer, "expect Consumer edition: placeholder menu scene\n"), 0) << out.str();
+    const std::string renewed = testing::StoredValue<RefreshToken>().value_or("");
+    ASSERT_FALSE(renewed.empty());
+    ASSERT_NE(renewed, student.refreshToken);
+
+    // The menu placeholder is still up when the script starts: the preload's figure shows the
+    // start ran again.
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 0%\nexpect Consumer edition: placeholder menu scene\n"), 0)
+        << out.str();
+    const auto renewals = server().RequestsTo("/auth/refresh");
+    ASSERT_EQ(renewals.size(), 2u);
+    EXPECT_NE(renewals[1].body.find(renewed), std::string::npos) << renewals[1].body;
+    EXPECT_NE(testing::StoredValue<RefreshToken>().value_or(""), renewed);
+}
+
 }  // namespace
 }  // namespace lab

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_shell/startup/intro_page_manager.h"
@@ -256,6 +257,27 @@ TEST_F(StartUpTest, TheSchoolRetryRunsTheSequenceAgainOnceOnline) {
     Advance(0.6);
     ASSERT_TRUE(engine::UiDriver::Click("Popup_NoInternet/Content/Buttons/RetryButton"));
     ASSERT_TRUE(ReachesScene(kSchool.preload));
+}
+
+// The consumer's retry starts the sequence again with its second's wait before the first request.
+TEST_F(StartUpTest, AConsumerRetryWaitsASecondBeforeItAsksAgain) {
+    SignedIn(Variant::Consumer);
+    engine::SceneManager::RegisterScene(kConsumer.preload, [](engine::Scene&) {});
+    SetOnline(false);
+    Start(Variant::Consumer);
+    ASSERT_TRUE(RunUntil([] { return ConnectionDialogWithoutClose(); }));
+    ASSERT_EQ(Sent("/corva-configs"), 0u);
+
+    SetOnline(true);
+    Advance(0.6);  // the dialog's opening
+    ASSERT_TRUE(engine::UiDriver::Click("Popup_NoInternet/Content/Buttons/RetryButton"));
+    Advance(0.9);
+    // Frames run on a fake clock; a request sent early would need real time to arrive.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Sent("/corva-configs"), 0u) << "asked before the second was up";
+    Advance(0.2);
+    EXPECT_TRUE(RunUntil([&] { return Sent("/corva-configs") == 1u; }));
+    EXPECT_TRUE(ReachesScene(kConsumer.preload));
 }
 
 TEST_F(StartUpTest, TheUnusedContentAddressRewriteEncodesWhatItSplices) {
