@@ -114,6 +114,9 @@ class Component : public Object {
     virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
     virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
     virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
+    // Live components whose type overrides one of the six above. With none, and no trigger volume,
+    // the physics step has no one to tell of a contact and tracks none.
+    static std::size_t ContactListenerCount();
     virtual void OnMouseDown() {}
     virtual void OnMouseDrag() {}
     virtual void OnMouseUp() {}
@@ -159,6 +162,7 @@ class Component : public Object {
     bool _inStartQueue = false;
     bool _destroyQueued = false;
     bool _destroying = false;
+    bool _contactListener = false;  // counted in ContactListenerCount
     std::uint32_t _routineCount = 0;
     std::uint32_t _invokeCount = 0;
     // Positions in the frame loop's dispatch lists; -1 when the type does not override the callback.

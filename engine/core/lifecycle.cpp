@@ -18,12 +18,14 @@ using Resolved = void (*)(Component*);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-Resolved Resolve(Component& c, void (Component::*method)()) {
+template <class... Args>
+Resolved Resolve(Component& c, void (Component::*method)(Args...)) {
     return (Resolved)(c.*method);
 }
 #pragma GCC diagnostic pop
 #else
-Resolved Resolve(Component& c, void (Component::*)()) {
+template <class... Args>
+Resolved Resolve(Component& c, void (Component::*)(Args...)) {
     return reinterpret_cast<Resolved>(&c);
 }
 #endif
@@ -32,15 +34,37 @@ struct Probe final : Component {};
 
 struct BaseCallbacks {
     Resolved update, lateUpdate, fixedUpdate;
+    Resolved contacts[6];
 };
+
+void ContactCallbacks(Component& c, Resolved (&out)[6]) {
+    out[0] = Resolve(c, &Component::OnTriggerEnter);
+    out[1] = Resolve(c, &Component::OnTriggerStay);
+    out[2] = Resolve(c, &Component::OnTriggerExit);
+    out[3] = Resolve(c, &Component::OnCollisionEnter);
+    out[4] = Resolve(c, &Component::OnCollisionStay);
+    out[5] = Resolve(c, &Component::OnCollisionExit);
+}
 
 const BaseCallbacks& Bases() {
     static const BaseCallbacks bases = [] {
         Probe probe;
-        return BaseCallbacks{Resolve(probe, &Component::Update), Resolve(probe, &Component::LateUpdate),
-                             Resolve(probe, &Component::FixedUpdate)};
+        BaseCallbacks b{Resolve(probe, &Component::Update),
+                        Resolve(probe, &Component::LateUpdate),
+                        Resolve(probe, &Component::FixedUpdate),
+                        {}};
+        ContactCallbacks(probe, b.contacts);
+        return b;
     }();
     return bases;
+}
+
+bool ListensForContacts(Component& c) {
+    Resolved own[6];
+    ContactCallbacks(c, own);
+    for (int i = 0; i < 6; ++i)
+        if (own[i] != Bases().contacts[i]) return true;
+    return false;
 }
 
 template <class F>
@@ -140,6 +164,10 @@ void Lifecycle::Attach(GameObject& object, std::unique_ptr<Component> component,
         Register(s.lateUpdateList, c._lateUpdateIndex, c);
     if (Resolve(c, &Component::FixedUpdate) != bases.fixedUpdate)
         Register(s.fixedUpdateList, c._fixedUpdateIndex, c);
+    if (ListensForContacts(c)) {
+        c._contactListener = true;
+        ++s.contactListeners;
+    }
 
     if (!object._activeInHierarchy || object._destroying) return;
     if (s.activationSuspended > 0) {
@@ -270,6 +298,10 @@ void Lifecycle::ReleaseFromLists(Component& c) {
     release(s->updateList, c._updateIndex);
     release(s->lateUpdateList, c._lateUpdateIndex);
     release(s->fixedUpdateList, c._fixedUpdateIndex);
+    if (c._contactListener) {
+        c._contactListener = false;
+        --s->contactListeners;
+    }
 }
 
 void Lifecycle::CompactLists() {
@@ -472,3 +504,12 @@ void Lifecycle::Reparent(GameObject& object, GameObject* newParent, int siblingI
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+std::size_t Component::ContactListenerCount() {
+    const detail::RuntimeState* s = detail::Lifecycle::SIfExists();
+    return s ? s->contactListeners : 0;
+}
+
+}  // namespace engine

@@ -118,6 +118,7 @@ struct RuntimeState {
     std::vector<Component*> lateUpdateList;
     std::vector<Component*> fixedUpdateList;
     bool listsNeedCompaction = false;
+    std::size_t contactListeners = 0;
     std::vector<Ref<Component>> startQueue;
 
     std::vector<Ref<GameObject>> destroyObjects;

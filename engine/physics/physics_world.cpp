@@ -924,6 +924,13 @@ std::uint8_t FlagFor(CallKind kind, bool trigger) {
 }  // namespace
 
 void WorldImpl::CollectAndDeliverEvents() {
+    // Reading every manifold back is most of what events cost a step, and with no one to hear of a
+    // contact it is wasted. No pair is tracked meanwhile, so a component that starts listening is
+    // told of the contacts it is in as they begin.
+    if (_triggerColliders == 0 && Component::ContactListenerCount() == 0) {
+        _pairs.clear();
+        return;
+    }
     _current.clear();
     _contacts.clear();
     const int manifolds = _dispatcher.getNumManifolds();

@@ -339,6 +339,26 @@ TEST_F(PhysicsWorldTest, BodiesKeptAcrossASceneLoadGoOnInTheWorldOfTheirNewScene
     EXPECT_EQ(hit.collider(), ball.GetComponent<Collider>());
 }
 
+// With no one listening anywhere no contact is tracked: a listener added to a resting box hears
+// the contact begin, then stay; the count of listeners follows components coming and going.
+TEST_F(PhysicsWorldTest, AListenerAddedToATouchingBodyHearsTheContactBeginThenStay) {
+    MakeFloor();
+    GameObject& box = MakeBox("Box", {0.0f, 0.5f, 0.0f});
+    Seconds(1.0);
+    ASSERT_EQ(Component::ContactListenerCount(), 0u);
+    Recorder& recorder = box.AddComponent<Recorder>(&journal);
+    EXPECT_EQ(Component::ContactListenerCount(), 1u);
+    Seconds(0.2);
+    EXPECT_THAT(LinesOf("Box"), ElementsAre("Box.CollisionEnter(Floor)", "Box.CollisionStay(Floor) xN"));
+    Object::Destroy(recorder);
+    Seconds(0.1);
+    EXPECT_EQ(Component::ContactListenerCount(), 0u);
+    box.AddComponent<Recorder>(&journal);
+    Object::Destroy(box);
+    Seconds(0.1);
+    EXPECT_EQ(Component::ContactListenerCount(), 0u) << "an object's destruction takes its listeners along";
+}
+
 // ---- frame-rate independence ----
 
 struct Landing {
