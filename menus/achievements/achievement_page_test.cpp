@@ -15,6 +15,14 @@
 namespace lab {
 namespace {
 
+// "<prefix><i>", built by appending: GCC 12's release optimiser misreads a literal + std::to_string
+// as an overlapping copy and warns.
+std::string Numbered(const char* prefix, int i) {
+    std::string text = prefix;
+    text += std::to_string(i);
+    return text;
+}
+
 using testing::Tap;
 
 using standin::ScriptedReply;
@@ -32,8 +40,8 @@ nlohmann::json BadgeJson(const std::string& id, const std::string& category, con
 }
 
 nlohmann::json RecordJson(int i, const std::string& picture) {
-    return {{"id", "r" + std::to_string(i)},
-            {"displayName", "r" + std::to_string(i)},
+    return {{"id", Numbered("r", i)},
+            {"displayName", Numbered("r", i)},
             {"courseName", "فیزیک"},
             {"imageUrl", picture}};
 }
@@ -147,7 +155,7 @@ TEST_F(AchievementPageTest, WithoutACategoryTheOverlayClosesAfterOneSecond) {
 TEST_F(AchievementPageTest, RowsComeOneAFrameAndRecordsThreeAtATime) {
     std::vector<nlohmann::json> badges;
     for (int i = 0; i < 4; ++i)
-        badges.push_back(BadgeJson("b" + std::to_string(i), "C" + std::to_string(i), "فیزیک", Picture()));
+        badges.push_back(BadgeJson(Numbered("b", i), Numbered("C", i), "فیزیک", Picture()));
     server().Script("GET", "/badges", ScriptedReply::Json(200, {{"badges", badges}, {"total", 4}}));
     std::vector<nlohmann::json> records;
     for (int i = 0; i < 7; ++i) records.push_back(RecordJson(i, Picture()));

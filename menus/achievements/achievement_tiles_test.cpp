@@ -20,6 +20,14 @@
 namespace lab {
 namespace {
 
+// "<prefix><i>", built by appending: GCC 12's release optimiser misreads a literal + std::to_string
+// as an overlapping copy and warns.
+std::string Numbered(const char* prefix, int i) {
+    std::string text = prefix;
+    text += std::to_string(i);
+    return text;
+}
+
 using testing::Tap;
 
 using namespace std::chrono_literals;
@@ -37,7 +45,7 @@ constexpr const char* kCanvas = R"({"objects": [{"id": "canvas", "name": "Canvas
 
 UserAchievementModel BadgeModel(int i, const std::string& url, bool earned = false,
                                 const std::string& course = "فیزیک") {
-    return {"b" + std::to_string(i), "نشان " + std::to_string(i), "شرح", url, {course, "all"}, earned};
+    return {Numbered("b", i), Numbered("نشان ", i), "شرح", url, {course, "all"}, earned};
 }
 
 class AchievementTilesTest : public testing::AchievementTest {
