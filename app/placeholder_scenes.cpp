@@ -65,7 +65,7 @@ struct PlaceholderScene {
 };
 
 std::vector<PlaceholderScene> PlaceholdersOf(AppVariant variant) {
-    if (variant == AppVariant::School) return {{"ChooseExperience", "menu", "The menus are not built yet."}};
+    if (variant == AppVariant::School) return {};
     return {{"ChooseExperienceB2C", "menu", "The menus are not built yet."}};
 }
 

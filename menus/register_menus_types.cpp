@@ -8,11 +8,21 @@
 #include "menus/achievements/popup_show_achievement.h"
 #include "menus/achievements/single_achievement_presenter.h"
 #include "menus/achievements/single_record_presenter.h"
+#include "menus/choose_experiment/category_button.h"
 #include "menus/choose_experiment/single_experiment_presenter.h"
+#include "menus/experiment_panel/experiment_detail_presenter.h"
+#include "menus/experiment_panel/experiment_presenter.h"
+#include "menus/experiment_panel/popup_open_quest_detail.h"
+#include "menus/lab_report/lab_report_popups.h"
 #include "menus/navigation/page_navigation_controller.h"
 #include "menus/navigation/singel_page_controller.h"
+#include "menus/quest/quest_choice_presenter.h"
+#include "menus/quest/quest_experiment_presenter.h"
+#include "menus/quest/quest_popups.h"
 #include "menus/report_card/karname_page.h"
 #include "menus/report_card/karname_presenters.h"
+#include "menus/school_home/experiment_info_page.h"
+#include "menus/school_home/experiments_page.h"
 
 namespace lab {
 
@@ -25,6 +35,38 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<CommingSoon>("CommingSoon");
     registry.RegisterComponent<meta::ChooseExperiment::SingleExperimentPresenter>(
         "meta.ChooseExperiment.SingleExperimentPresenter");
+
+    // The school home page and its road map.
+    registry.RegisterComponent<ExperimentInfoPage>("ExperimentInfoPage");
+    registry.RegisterComponent<ExperimentsPage>("ExperimentsPage");
+    registry.RegisterComponent<meta::ChooseExperiment::CategoryButton>("meta.ChooseExperiment.CategoryButton");
+
+    // The experiment detail panel.
+    registry.RegisterComponent<ExperimentPresenter>("ExperimentPresenter");
+    registry.RegisterComponent<ExperimentDetailPresenter>("ExperimentDetailPresenter");
+    registry.RegisterComponent<ExperimentMediaManager>("ExperimentMediaManager");
+    registry.RegisterComponent<ImagePresenter>("ImagePresenter");
+    registry.RegisterComponent<PageNumberPresenter>("PageNumberPresenter");
+    registry.RegisterComponent<QuestLevelButtonPresenter>("QuestLevelButtonPresenter");
+    registry.RegisterComponent<QuestLevelSelectionPresenter>("QuestLevelSelectionPresenter");
+    registry.RegisterComponent<ExperimentPreviewPresenter>("ExperimentPreviewPresenter");
+    registry.RegisterComponent<Popup_OpenQuestDetail>("Popup_OpenQuestDetail");
+
+    // The test screen.
+    registry.RegisterComponent<QuestExperimentPresenter>("QuestExperimentPresenter");
+    registry.RegisterComponent<SingleQuestPresenter>("SingleQuestPresenter");
+    registry.RegisterComponent<QuestChoicePresenter>("QuestChoicePresenter");
+    registry.RegisterComponent<Popup_QuestResult>("Popup_QuestResult");
+    registry.RegisterComponent<Popup_ExitExam>("Popup_ExitExam");
+    registry.RegisterComponent<Popup_FinishMission>("Popup_FinishMission");
+
+    // The lab report.
+    registry.RegisterComponent<Popup_SendReportInfo>("Popup_SendReportInfo");
+    registry.RegisterComponent<Popup_SendReport>("Popup_SendReport");
+    registry.RegisterComponent<ReportInputPresenter>("ReportInputPresenter");
+    registry.RegisterComponent<Popup_FinishReportSuccessfully>("Popup_FinishReportSuccessfully");
+    registry.RegisterComponent<Popup_ShowReportResult>("Popup_ShowReportResult");
+    registry.RegisterComponent<ViewReportDataPresenter>("ViewReportDataPresenter");
 
     // Achievements: the category bar, badge rows and tiles, record tiles, both pages, the detail
     // and award popups.

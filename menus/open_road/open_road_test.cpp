@@ -85,6 +85,11 @@ class OpenRoadTest : public testing::LabTest {
             });
     }
 
+    void TearDown() override {
+        menu_popups::SetDownloadOfferOpener(nullptr);
+        LabTest::TearDown();
+    }
+
     static nlohmann::json Bundle(std::int64_t size) {
         return {{"size", size}, {"sha256", std::string(64, 'a')}};
     }
