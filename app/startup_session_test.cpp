@@ -276,7 +276,9 @@ TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRe
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, ContentSessionTest,
-                         ::testing::Values(AppVariant::School, AppVariant::Consumer),
+                         // The school variant lands in its real menu now, where the road map offers
+                         // experiments (menus/ tests that road).
+                         ::testing::Values(AppVariant::Consumer),
                          [](const ::testing::TestParamInfo<AppVariant>& info) {
                              return info.param == AppVariant::School ? "School" : "Consumer";
                          });

@@ -2,7 +2,10 @@
 
 #include <utility>
 
-#include "engine/core/log.h"
+#include "app_shell/content_delivery/popup_experiment_download_info.h"
+#include "app_shell/content_delivery/popup_open_experiment_info.h"
+#include "infrastructure/popups/i_popup_manager.h"
+#include "infrastructure/service_locator.h"
 #include "menus/achievements/popup_achieve_achievement.h"
 
 namespace lab::menu_popups {
@@ -32,7 +35,9 @@ void OpenDownloadOffer(const RoadmapModel& model, std::int64_t size, std::functi
         Offer()(model, size, std::move(onComplete), canDownload);
         return;
     }
-    engine::Log::Warning("no download popup in this build for " + model.scene);
+    if (auto popups = ServiceLocator::FindService<IPopupManager>())
+        popups->OpenPopup<Popup_ExperimentDownloadInfo>(true)->Setup(model, size, std::move(onComplete),
+                                                                     canDownload);
 }
 
 void OpenLaunch(int totalTime, int coin, int diamond, const std::string& scene) {
@@ -40,7 +45,8 @@ void OpenLaunch(int totalTime, int coin, int diamond, const std::string& scene) 
         Launch()(totalTime, coin, diamond, scene);
         return;
     }
-    engine::Log::Warning("no launch popup in this build for " + scene);
+    if (auto popups = ServiceLocator::FindService<IPopupManager>())
+        popups->OpenPopup<Popup_OpenExperimentInfo>(true)->Setup(totalTime, coin, diamond, scene);
 }
 
 void OpenAwards(const std::vector<AwardedBadge>& awards) {

@@ -27,7 +27,7 @@ void OpenDownloadOffer(const RoadmapModel& model, std::int64_t size, std::functi
 void OpenLaunch(int totalTime, int coin, int diamond, const std::string& scene);
 void OpenAwards(const std::vector<AwardedBadge>& awards);
 
-// Tests put their own in; an empty function puts the delivery's popups back.
+// Tests put their own in; an empty function puts the owners' popups back.
 void SetDownloadOfferOpener(DownloadOfferOpener opener);
 void SetLaunchOpener(LaunchOpener opener);
 void SetAwardOpener(AwardOpener opener);
