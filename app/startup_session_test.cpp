@@ -101,7 +101,7 @@ std::string ReleaseOf(const std::string& number, const std::string& code) {
 
 // The script a student's first start reads as: three slides, the with-school page, the number in
 // Persian digits, the code the stand-in sent, the profile confirmed, the preload, the menu.
-TEST_F(StartUpSessionTest, AFreshSchoolInstallSignsInToTheMenuPlaceholder) {
+TEST_F(StartUpSessionTest, AFreshSchoolInstallSignsInToTheMenu) {
     const std::string script = std::string(R"(expect آزمایشگاه در جیب شما
 tap بعدی
 tap بعدی
@@ -117,7 +117,7 @@ tap تأیید
 expect اطلاعات شما را درست وارد کرده‌ایم؟
 expect دبیرستان علامه حلی
 tap اطلاعات درست است
-expect School edition: placeholder menu scene
+expect همه
 )";
     std::vector<std::string> percentages;
     auto watchProgress = [&percentages] {
