@@ -118,6 +118,7 @@ expect اطلاعات شما را درست وارد کرده‌ایم؟
 expect دبیرستان علامه حلی
 tap اطلاعات درست است
 expect همه
+wait 2
 )";
     std::vector<std::string> percentages;
     auto watchProgress = [&percentages] {
@@ -214,7 +215,7 @@ TEST_F(StartUpSessionTest, ABoundSchoolAccountIsReleasedAndSignsInAgain) {
         phone + "\ntap دریافت کد\nexpect تأیید شماره موبایل\ntype CodeInput " + code + "\ntap تأیید\n" +
         ReleaseOf(phone, code) + "tap دریافت کد\nexpect 44\ntype CodeInput " + code +
         "\ntap تأیید\nexpect اطلاعات شما را درست وارد کرده‌ایم؟\n"
-        "tap اطلاعات درست است\nexpect School edition: placeholder menu scene\n";
+        "tap اطلاعات درست است\nexpect همه\nwait 2\n";
     EXPECT_EQ(Run(AppVariant::School, script), 0) << out.str();
     EXPECT_EQ(server().RequestsTo("/users/change-device").size(), 2u);
     EXPECT_EQ(testing::StoredValue<UserId>().value_or(""), "u-school-bound");
