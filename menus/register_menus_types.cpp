@@ -39,7 +39,8 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     // The school home page and its road map.
     registry.RegisterComponent<ExperimentInfoPage>("ExperimentInfoPage");
     registry.RegisterComponent<ExperimentsPage>("ExperimentsPage");
-    registry.RegisterComponent<meta::ChooseExperiment::CategoryButton>("meta.ChooseExperiment.CategoryButton");
+    registry.RegisterComponent<meta::ChooseExperiment::CategoryButton>(
+        "meta.ChooseExperiment.CategoryButton");
 
     // The experiment detail panel.
     registry.RegisterComponent<ExperimentPresenter>("ExperimentPresenter");
