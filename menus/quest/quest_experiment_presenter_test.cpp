@@ -15,17 +15,25 @@ namespace {
 
 constexpr const char* kRight = "درست";
 
+// "<prefix><n>", built by appending: GCC 12's release optimiser misreads a literal + std::to_string
+// as an overlapping copy and warns.
+std::string Numbered(const char* prefix, int n) {
+    std::string text = prefix;
+    text += std::to_string(n);
+    return text;
+}
+
 nlohmann::json Level(int level, int questions, int seconds) {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 1; i <= questions; ++i)
-        list.push_back({{"_id", "q" + std::to_string(level) + "-" + std::to_string(i)},
-                        {"question_text", "سوال " + std::to_string(i)},
+        list.push_back({{"_id", Numbered("q", level) + "-" + std::to_string(i)},
+                        {"question_text", Numbered("سوال ", i)},
                         {"options", {kRight, "نادرست", "شاید", "هیچ"}},
                         {"correct_answer", kRight},
                         {"order", i},
                         {"points", 1},
                         {"isActive", true}});
-    return {{"_id", "t" + std::to_string(level)},
+    return {{"_id", Numbered("t", level)},
             {"level", level},
             {"time", seconds},
             {"coin", 10 * level},
