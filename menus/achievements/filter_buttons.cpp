@@ -4,16 +4,16 @@ namespace lab {
 
 void RebuildFilterButtons(std::vector<engine::Ref<ButtonPresenter>>& buttons,
                           const engine::Template* buttonTemplate, engine::Transform& parent,
-                          const std::vector<FilterButtonSpec>& specs,
+                          const std::vector<FilterButtonEntry>& entries,
                           const engine::Callback<std::string>& onClick) {
     for (const auto& handle : buttons)
         if (auto* button = handle.Get()) engine::Object::Destroy(button->gameObject());
     buttons.clear();
     if (!buttonTemplate) return;
-    for (const FilterButtonSpec& spec : specs) {
+    for (const FilterButtonEntry& entry : entries) {
         auto* button = buttonTemplate->Instantiate(&parent).GetComponent<ButtonPresenter>();
         if (!button) continue;
-        button->Setup(spec.name, spec.color, onClick, spec.id);
+        button->Setup(entry.name, entry.color, onClick, entry.id);
         buttons.emplace_back(button);
     }
 }

@@ -15,17 +15,17 @@
 
 namespace lab {
 
-struct FilterButtonSpec {
+struct FilterButtonEntry {
     std::string name;
     engine::Color color;
     std::string id;
 };
 
-// Destroys the buttons made before and makes one per spec, in order, under `parent`; each click
+// Destroys the buttons made before and makes one per entry, in order, under `parent`; each click
 // hands its id to `onClick`. Without a template no button is made.
 void RebuildFilterButtons(std::vector<engine::Ref<ButtonPresenter>>& buttons,
                           const engine::Template* buttonTemplate, engine::Transform& parent,
-                          const std::vector<FilterButtonSpec>& specs,
+                          const std::vector<FilterButtonEntry>& entries,
                           const engine::Callback<std::string>& onClick);
 
 // Every button in order gets its selected look exactly when its id is `selectedId`.
@@ -38,10 +38,10 @@ template <class Bar, class Filter>
 void GenerateFilterButtons(Bar& bar, std::vector<engine::Ref<ButtonPresenter>>& buttons,
                            const engine::Template* buttonTemplate, engine::Transform* parent,
                            const std::vector<Filter>& filters, engine::Color Filter::*color) {
-    std::vector<FilterButtonSpec> specs;
-    for (const Filter& filter : filters) specs.push_back({filter.name, filter.*color, filter.id});
+    std::vector<FilterButtonEntry> entries;
+    for (const Filter& filter : filters) entries.push_back({filter.name, filter.*color, filter.id});
     engine::Ref<Bar> handle(&bar);
-    RebuildFilterButtons(buttons, buttonTemplate, parent ? *parent : bar.transform(), specs,
+    RebuildFilterButtons(buttons, buttonTemplate, parent ? *parent : bar.transform(), entries,
                          [handle](std::string id) {
                              if (Bar* me = handle.Get()) me->CheckAllButtons(id);
                          });
