@@ -23,6 +23,7 @@
 #include "menus/report_card/karname_presenters.h"
 #include "menus/school_home/experiment_info_page.h"
 #include "menus/school_home/experiments_page.h"
+#include "menus/status_bar/meta_hud_presenter.h"
 
 namespace lab {
 
@@ -35,6 +36,9 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<CommingSoon>("CommingSoon");
     registry.RegisterComponent<meta::ChooseExperiment::SingleExperimentPresenter>(
         "meta.ChooseExperiment.SingleExperimentPresenter");
+
+    // The status bar.
+    registry.RegisterComponent<MetaHudPresenter>("MetaHudPresenter");
 
     // The school home page and its road map.
     registry.RegisterComponent<ExperimentInfoPage>("ExperimentInfoPage");

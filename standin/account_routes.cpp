@@ -4,6 +4,7 @@
 #include <random>
 #include <utility>
 
+#include "standin/avatar_routes.h"
 #include "standin/coin_wallet.h"
 #include "standin/demo_data.h"
 #include "standin/rewards.h"
@@ -166,7 +167,15 @@ void CloseSessionsOf(StandInServer& server, const std::string& subject, const st
     }
 }
 
-json AvatarOf(const StandInServer& server, const json& account) {
+// The avatar the account chose last (POST "/avatar"), else the one it was made with.
+json AvatarOf(StandInServer& server, const json& account) {
+    if (auto chosen = server.Store().Get(ChosenAvatarsTable, account.value("id", ""))) {
+        json avatar = {{"id", *chosen},
+                       {"imageUrl", server.BaseUrl() + "/pictures/avatar.png?id=" + *chosen}};
+        for (const auto& known : DemoData("avatars"))
+            if (known.value("id", "") == *chosen) avatar["gender"] = known.value("gender", "");
+        return avatar;
+    }
     if (!account.contains("avatar") || !account["avatar"].is_object()) return nullptr;
     json avatar = account["avatar"];
     avatar["imageUrl"] = server.BaseUrl() + avatar.value("imagePath", "/pictures/avatar.png");

@@ -11,9 +11,11 @@
 // - A renewal rotates: it spends the refresh token and the access token issued with it and issues
 //   a new pair. An unknown, spent or expired refresh token, or one from another device, is 401.
 // - Accounts are of the school or the consumer variant; GET "/user-profile" answers in the shape
-//   of the account's variant, its coins and diamonds those it holds now. An empty account table is
-//   seeded with the accounts of standin/data/accounts.json: two of each variant, one of each bound
-//   to another device, a school student with two grades and one of a restricted role.
+//   of the account's variant, its coins and diamonds those it holds now, its avatar the one chosen
+//   last (POST "/avatar"), else the one it was seeded with. An empty account table is seeded with
+//   the accounts of standin/data/accounts.json: two of each variant (the second consumer without
+//   an avatar), one of each bound to another device, a school student with two grades and one of a
+//   restricted role.
 // - An account of a restricted role ("restrictedRole": true) is refused at login with 403
 //   and RestrictedRoleMessage, after its code was spent.
 // - A school account's grades are its "degrees" list when it has one, else its one "degree".

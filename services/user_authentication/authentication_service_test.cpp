@@ -56,7 +56,7 @@ TEST_F(SchoolAuthenticationTest, EveryOnlineAskFetchesAndStoresTheProfile) {
     EXPECT_EQ(second->degrees, std::vector<std::string>{"هفتم"});
     EXPECT_EQ(second->schoolName, "دبیرستان علامه حلی");
     EXPECT_EQ(second->SchoolId, "school-1");
-    EXPECT_EQ(second->avatarId, "avatar-1");
+    EXPECT_EQ(second->avatarId, "avatar-m1");
     EXPECT_EQ(second->city, "تهران");
     ASSERT_EQ(second->teachers.size(), 2u);
     EXPECT_EQ(second->teachers[1].name, "حسن");
