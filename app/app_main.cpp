@@ -1,8 +1,10 @@
 #include "app/app_main.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -47,6 +49,36 @@ std::string ActiveBaseUrl() {
     return active ? active->baseUrl : std::string();
 }
 
+// The lines another process appends to a file, read as they come (a line counts once its end is
+// written): the phone's text messages.
+class MessageFile {
+  public:
+    explicit MessageFile(const std::filesystem::path& path) : _in(path, std::ios::binary) {}
+
+    bool open() const { return _in.is_open(); }
+
+    void DeliverNewLines(TerminalDriver& driver) {
+        if (!_in.is_open()) return;
+        char chunk[4096];
+        for (;;) {
+            _in.clear();
+            _in.read(chunk, sizeof(chunk));
+            const std::streamsize got = _in.gcount();
+            if (got <= 0) break;
+            _partial.append(chunk, static_cast<std::size_t>(got));
+        }
+        _in.clear();
+        for (auto end = _partial.find('\n'); end != std::string::npos; end = _partial.find('\n')) {
+            driver.DeliverMessage(_partial.substr(0, end));
+            _partial.erase(0, end + 1);
+        }
+    }
+
+  private:
+    std::ifstream _in;
+    std::string _partial;
+};
+
 }  // namespace
 
 int RunApp(AppVariant variant, int argc, const char* const* argv) {
@@ -72,6 +104,16 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
         std::ostringstream text;
         text << in.rdbuf();
         script = std::move(text).str();
+    }
+
+    std::optional<MessageFile> messages;
+    if (options.smsFile) {
+        messages.emplace(*options.smsFile);
+        if (!messages->open()) {
+            std::cerr << appName << ": cannot read the text messages of " << options.smsFile->string()
+                      << "\n";
+            return 2;
+        }
     }
 
     engine::DataFolder::SetDefaultRoot(options.dataFolder ? *options.dataFolder
@@ -123,6 +165,7 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
 
     engine::Runtime& runtime = engine::Runtime::Get();
     runtime.RunRealTime([&] {
+        if (messages) messages->DeliverNewLines(driver);
         // Lines piped in before the first frame wait for it, so the start screen is shown before the
         // first answer however fast the lines arrive.
         if (!settings.scripted && engine::Time::frameCount() > 0) inbox->DrainInto(driver);

@@ -21,7 +21,8 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
             options.logicalOrder = true;
             continue;
         }
-        if (arg != "--script" && arg != "--data" && arg != "--assets" && arg != "--base-url") {
+        if (arg != "--script" && arg != "--data" && arg != "--assets" && arg != "--base-url" &&
+            arg != "--sms") {
             parsed.error = "unknown argument \"" + std::string(arg) + "\"";
             return parsed;
         }
@@ -36,6 +37,8 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
             options.dataFolder = value;
         } else if (arg == "--assets") {
             options.assetsFolder = value;
+        } else if (arg == "--sms") {
+            options.smsFile = value;
         } else {
             if (!engine::IsAbsoluteHttpUrl(value)) {
                 parsed.error = "--base-url needs an absolute http or https URL, not \"" + value + "\"";
@@ -50,7 +53,7 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
 std::string AppUsage(std::string_view appName) {
     std::string usage =
         "usage: " + std::string(appName) +
-        " [--script FILE] [--data DIR] [--assets DIR] [--base-url URL] [--logical-order]\n"
+        " [--script FILE] [--data DIR] [--assets DIR] [--base-url URL] [--sms FILE] [--logical-order]\n"
         "Runs the app and shows its screen as text; commands (below) come from standard input, or from\n"
         "a script.\n"
         "  --script FILE    run the commands in FILE, then exit: 0 when every step passed, 1 when one\n"
@@ -63,6 +66,9 @@ std::string AppUsage(std::string_view appName) {
         "  --base-url URL   the backend and content server, e.g. http://127.0.0.1:8080 (scripts/run\n"
         "                   starts a local stand-in and passes its URL); without it the app uses the\n"
         "                   backend its built-in configuration names\n"
+        "  --sms FILE       each line written to FILE reaches the phone as a text message (the\n"
+        "                   stand-in's console, where it tells the one-time codes it issues); the\n"
+        "                   sms command waits for one\n"
         "  --logical-order  print right-to-left texts in logical order, for terminals that apply\n"
         "                   bidi themselves (default: display order, as the screen shows them)\n"
         "  --help           print this and exit\n"

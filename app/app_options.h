@@ -1,12 +1,14 @@
 // The command line of both executables:
-//   lab-school|lab-consumer [--script FILE] [--data DIR] [--assets DIR] [--base-url URL] [--logical-order]
+//   lab-school|lab-consumer [--script FILE] [--data DIR] [--assets DIR] [--base-url URL] [--sms FILE]
+//                           [--logical-order]
 // --script runs the terminal commands of FILE and exits (non-zero when a step fails); without it the
 // commands come from standard input. --data is the app's data folder (default
 // $XDG_DATA_HOME/<app name>), --assets the built-in assets folder (default: the nearest "assets"
 // folder above the executable), --base-url the backend and content server the app talks to: it
 // becomes the base URL of the active entry of the "HttpClientRequestContainer" asset, which the API
-// pipeline and the content catalogue both read. --logical-order prints right-to-left texts in
-// logical order instead of display order. AppUsage explains each option and lists the commands.
+// pipeline and the content catalogue both read. --sms names a file whose lines, as they are written,
+// reach the phone as text messages (terminal_driver.h, the sms command). --logical-order prints right-to-left
+// texts in logical order instead of display order. AppUsage explains each option and lists the commands.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +22,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> dataFolder;
     std::optional<std::filesystem::path> assetsFolder;
     std::optional<std::string> baseUrl;
+    std::optional<std::filesystem::path> smsFile;
     bool logicalOrder = false;
     bool help = false;
 };

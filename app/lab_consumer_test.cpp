@@ -183,6 +183,22 @@ TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {
     EXPECT_THAT(session.output, Not(HasSubstr("> [3]")));
 }
 
+// The lines of the --sms file are the phone's text messages; a line whose end is not written yet is
+// no message.
+TEST_F(LabConsumerTest, TheLinesOfTheSmsFileReachThePhoneAsTextMessages) {
+    const auto messages = dir / "messages.log";
+    std::ofstream(messages) << "one-time code for 09120000000: 11111\n22222";
+    std::ofstream(dir / "session.script") << "sms 11111\nsms 22222\n";
+    Session session = Execute(" --sms " + Quote(messages.string()) + " --script " +
+                              Quote((dir / "session.script").string()) + " 2>&1");
+    EXPECT_EQ(session.exitCode, 1) << session.output;
+    EXPECT_THAT(session.output, HasSubstr("a text message came: \"11111\""));
+    EXPECT_THAT(session.output,
+                HasSubstr("step 2 (script line 2: sms 22222) failed: no text message holding"));
+
+    EXPECT_EQ(Execute(" --sms " + Quote((dir / "none.log").string()) + " 2>&1").exitCode, 2);
+}
+
 // The app on a pipe for standard input and one for standard output, as a person at the keyboard
 // would type to it: lines go in when the test decides, and the output is read as it comes. Only
 // standard output is kept.

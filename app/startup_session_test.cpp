@@ -59,10 +59,16 @@ class StartUpSessionTest : public testing::LabTest {
         settings.expectTimeout = 60.0;
         TerminalDriver driver(out, err, settings);
         if (!driver.LoadScript(script)) return -1;
+        // The codes the stand-in issues reach the phone as text messages, which the script reads
+        // before it types them.
+        standin::SetOneTimeCodeAnnouncer([&driver](const std::string& phoneNumber, const std::string& code) {
+            driver.DeliverMessage("one-time code for " + phoneNumber + ": " + code);
+        });
         for (int i = 0; i < 20000 && driver.Tick(); ++i) {
             engine::Runtime::Get().Step();
             if (everyFrame) everyFrame();
         }
+        standin::SetOneTimeCodeAnnouncer(nullptr);
         return driver.exitCode();
     }
 
@@ -89,14 +95,15 @@ class StartUpSessionTest : public testing::LabTest {
 // The consumer's number page, and the code page once the number was sent.
 std::string ConsumerCodeFor(const std::string& typedNumber, const std::string& code) {
     return "expect ورود یا ثبت نام\ntype PhoneNumber " + typedNumber +
-           "\ntap SendOtp\nexpect کد پیامک شده را وارد کنید\ntype Code " + code + "\ntap SubmitCode\n";
+           "\ntap SendOtp\nexpect کد پیامک شده را وارد کنید\nsms " + code + "\ntype Code " + code +
+           "\ntap SubmitCode\n";
 }
 
 // The release popup from its number to its code, with the stand-in's code.
 std::string ReleaseOf(const std::string& number, const std::string& code) {
     return "expect انتقال حساب به این دستگاه\ntype ReleaseNumber " + number +
-           "\ntap SendRelease\nexpect کد تایید انتقال را وارد کنید\ntype ReleaseCode " + code +
-           "\ntap SubmitRelease\n";
+           "\ntap SendRelease\nexpect کد تایید انتقال را وارد کنید\nsms " + code + "\ntype ReleaseCode " +
+           code + "\ntap SubmitRelease\n";
 }
 
 // The script a student's first start reads as: three slides, the with-school page, the number in
@@ -111,7 +118,8 @@ tap ادامه
 type NumberField ۰۹۱۲۱۱۱۱۱۱۱
 tap دریافت کد
 expect تأیید شماره موبایل
-type CodeInput )") + kFixedCode +
+sms )") + kFixedCode + R"(
+type CodeInput )" + kFixedCode +
                                R"(
 tap تأیید
 expect اطلاعات شما را درست وارد کرده‌ایم؟
@@ -167,7 +175,8 @@ type SchoolName "مدرسه فرزانگان"
 select Province 3
 tap Submit
 expect کد پیامک شده را وارد کنید
-type Code )") + kFixedCode + R"(
+sms )") + kFixedCode + R"(
+type Code )" + kFixedCode + R"(
 tap SubmitCode
 expect Consumer edition: placeholder menu scene
 )";
@@ -196,8 +205,8 @@ TEST_F(StartUpSessionTest, ABoundConsumerAccountIsReleasedAndSignsInAgain) {
     const std::string phone(standin::BoundConsumerPhone);
     const std::string script = ConsumerCodeFor(phone, kFixedCode) + ReleaseOf(phone, kFixedCode) +
                                "expect ورود یا ثبت نام\ntap SendOtp\nexpect کد پیامک شده را وارد کنید\n"
-                               "type Code " +
-                               kFixedCode +
+                               "sms " +
+                               kFixedCode + "\ntype Code " + kFixedCode +
                                "\ntap SubmitCode\n"
                                "expect Consumer edition: placeholder menu scene\n";
     EXPECT_EQ(Run(AppVariant::Consumer, script), 0) << out.str();
@@ -212,8 +221,9 @@ TEST_F(StartUpSessionTest, ABoundSchoolAccountIsReleasedAndSignsInAgain) {
     const std::string script =
         "expect آزمایشگاه در جیب شما\ntap بعدی\ntap بعدی\ntap ورود\n"
         "toggle WithSchool on\ntap ادامه\ntype NumberField " +
-        phone + "\ntap دریافت کد\nexpect تأیید شماره موبایل\ntype CodeInput " + code + "\ntap تأیید\n" +
-        ReleaseOf(phone, code) + "tap دریافت کد\nexpect 44\ntype CodeInput " + code +
+        phone + "\ntap دریافت کد\nexpect تأیید شماره موبایل\nsms " + code + "\ntype CodeInput " + code +
+        "\ntap تأیید\n" + ReleaseOf(phone, code) + "tap دریافت کد\nexpect 44\nsms " + code +
+        "\ntype CodeInput " + code +
         "\ntap تأیید\nexpect اطلاعات شما را درست وارد کرده‌ایم؟\n"
         "tap اطلاعات درست است\nexpect همه\nwait 2\n";
     EXPECT_EQ(Run(AppVariant::School, script), 0) << out.str();

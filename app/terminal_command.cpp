@@ -182,6 +182,7 @@ const std::vector<CommandHelpLine>& TerminalCommandHelp() {
         {"back", "press the back key, and say whether anything took it"},
         {"wait <seconds>", "let the app run"},
         {"expect <text>", "wait up to 5 s for the text to show on screen"},
+        {"sms <text>", "wait up to 5 s for a text message holding the text to reach the phone"},
         {"ar show|hide <target>", "put an image target in or out of the camera's view"},
         {"ar surface <x> <y> <z>", "a detected surface under the camera's centre at that world point"},
         {"ar place", "place content on the detected surface"},
@@ -222,6 +223,7 @@ std::optional<Result> ParseTerminalCommand(std::string_view line) {
     };
     if (*verb == "tap") return WithTarget(TerminalCommandKind::Tap, rest, "what to tap");
     if (*verb == "expect") return WithTarget(TerminalCommandKind::Expect, rest, "the expected text");
+    if (*verb == "sms") return WithTarget(TerminalCommandKind::Sms, rest, "what the text message holds");
     if (*verb == "back") return bare(TerminalCommandKind::Back);
     if (*verb == "snapshot") return bare(TerminalCommandKind::Snapshot);
     if (*verb == "help") return bare(TerminalCommandKind::Help);

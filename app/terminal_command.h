@@ -33,13 +33,14 @@ enum class TerminalCommandKind {
     Slide,
     SetToggle,
     Hold,
+    Sms,
     Quit
 };
 
 struct TerminalCommand {
     TerminalCommandKind kind = TerminalCommandKind::Snapshot;
     // The element or object (tap, type, select, drag, slide, toggle, hold), the image target
-    // (ar show/hide) or the expected text.
+    // (ar show/hide), the expected text or what the awaited text message holds (sms).
     std::string target;
     // What `type` types; where `drag` drops (empty when it drags by `delta`).
     std::string text;

@@ -309,6 +309,16 @@ TerminalDriver::Outcome TerminalDriver::Run(Step& step, bool first, std::string&
             if (Now() < _deadline) return Outcome::Waiting;
             why = "\"" + c.target + "\" was not seen within " + Seconds(_settings.expectTimeout) + " s";
             return Outcome::Failed;
+        case TerminalCommandKind::Sms:
+            if (first) _deadline = Now() + _settings.expectTimeout;
+            if (ReadMessage(c.target)) {
+                _out << "a text message came: " << Quoted(c.target) << "\n";
+                return Outcome::Done;
+            }
+            if (Now() < _deadline) return Outcome::Waiting;
+            why = "no text message holding " + Quoted(c.target) + " came within " +
+                  Seconds(_settings.expectTimeout) + " s";
+            return Outcome::Failed;
         case TerminalCommandKind::Quit:
             _out << "bye\n";
             _finished = true;
@@ -321,6 +331,21 @@ bool TerminalDriver::Seen(const std::string& text) const {
     for (bool logical : {false, true})
         for (const auto& line : engine::UiDriver::SnapshotLines({.logicalText = logical}))
             if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void TerminalDriver::DeliverMessage(std::string text) {
+    std::lock_guard lock(_messagesMutex);
+    _unreadMessages.push_back(std::move(text));
+}
+
+bool TerminalDriver::ReadMessage(const std::string& text) {
+    std::lock_guard lock(_messagesMutex);
+    for (auto it = _unreadMessages.begin(); it != _unreadMessages.end(); ++it) {
+        if (it->find(text) == std::string::npos) continue;
+        _unreadMessages.erase(it);
+        return true;
+    }
     return false;
 }
 

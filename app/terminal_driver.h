@@ -27,6 +27,10 @@
 //   `snapshotInterval` seconds (not while a back waits for its answer); and on request. Nothing is printed
 //   before the first frame. Texts are in display order (right-to-left runs as they are seen) unless
 //   `logicalText`.
+// - Text messages reach the phone through DeliverMessage (the host hands over what the backend sent:
+//   the stand-in's one-time codes). `sms` reads them in the order they came: each takes the oldest
+//   unread message holding its text, waiting for one up to the expect time, so a script types a
+//   code only once it was issued, as a person types it only once the message came.
 // - What a tick printed is flushed before it returns, so a program reading the output through a pipe
 //   sees each answer and screen when it is given, not when a buffer fills.
 #pragma once
@@ -65,6 +69,9 @@ class TerminalDriver {
     void AddLine(std::string line);
     // No more lines will come: the session ends once the queued commands ran.
     void CloseInput() { _inputClosed = true; }
+
+    // A text message reached the phone. Any thread may call it.
+    void DeliverMessage(std::string text);
 
     // Runs what can run now and prints the screen if it changed. False once the session is over.
     bool Tick();
@@ -107,6 +114,8 @@ class TerminalDriver {
     Outcome StepGesture();
     Outcome Back(bool first);
     bool Seen(const std::string& text) const;
+    // Takes the oldest unread message holding `text`; false when none came yet.
+    bool ReadMessage(const std::string& text);
     // `force`: even when unchanged; `throttle`: not sooner than snapshotInterval after the last print.
     void PrintScreen(bool force, bool throttle = true);
     void Fail(const Step& step, const std::string& why);
@@ -128,6 +137,8 @@ class TerminalDriver {
     std::uint64_t _backAnswers = 0;
     // The prompt for the next command is showing.
     bool _prompted = false;
+    std::mutex _messagesMutex;
+    std::deque<std::string> _unreadMessages;
     std::vector<std::string> _shown;
     bool _printedOnce = false;
     double _lastPrint = -1e9;

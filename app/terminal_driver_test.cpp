@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "engine/ar/ar_camera.h"
 #include "engine/ar/image_target_observer.h"
@@ -118,6 +119,29 @@ TEST_F(TerminalDriverTest, AnExpectedTextNotSeenFailsTheScriptNamingTheStep) {
                                      "\"Nothing like this\" was not seen within 5.00 s"));
     EXPECT_EQ(status->text(), "Ready") << "nothing after the failed step ran";
     EXPECT_GE(engine::Time::unscaledTime(), 5.0f);
+}
+
+// A code is typed only once its message came; each message is read once, the oldest first.
+TEST_F(TerminalDriverTest, AnSmsStepWaitsForItsMessageAndReadsEachOnce) {
+    TerminalDriver driver(out, err, Scripted());
+    ASSERT_TRUE(driver.LoadScript("sms 24680\ntap Start\nsms 24680\nexpect Done\n"));
+    driver.DeliverMessage("one-time code for 09125550002: 13579");
+    for (int i = 0; i < 100; ++i) {
+        driver.Tick();
+        engine::Runtime::Get().Step();
+    }
+    EXPECT_EQ(status->text(), "Ready") << "no message with the code came yet";
+    std::thread([&driver] { driver.DeliverMessage("one-time code for 09125550002: 24680"); }).join();
+    for (int i = 0; i < 100 && status->text() == "Ready"; ++i) {
+        driver.Tick();
+        engine::Runtime::Get().Step();
+    }
+    EXPECT_EQ(status->text(), "Working");
+    EXPECT_THAT(out.str(), HasSubstr("---\na text message came: \"24680\"\n> [2] tap Start\n"));
+    RunSession(driver);
+    EXPECT_EQ(driver.exitCode(), 1) << "the message was read by the first step";
+    EXPECT_THAT(err.str(), HasSubstr("step 3 (script line 3: sms 24680) failed: no text message holding "
+                                     "\"24680\" came within 5.00 s"));
 }
 
 TEST_F(TerminalDriverTest, ARefusedTapIsTriedAgainForAWhileThenFailsWithTheReason) {
