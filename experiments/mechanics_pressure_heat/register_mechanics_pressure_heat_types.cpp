@@ -9,6 +9,9 @@
 #include "experiments/mechanics_pressure_heat/object_vibration.h"
 #include "experiments/mechanics_pressure_heat/pressure_color_controller.h"
 #include "experiments/mechanics_pressure_heat/pressure_state_manager.h"
+#include "experiments/mechanics_pressure_heat/pulley_controller.h"
+#include "experiments/mechanics_pressure_heat/pulley_system_controller.h"
+#include "experiments/mechanics_pressure_heat/rope_components.h"
 
 namespace lab::mechanics_pressure_heat {
 
@@ -27,6 +30,17 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<MoleculeCylinderSimulator>("MoleculeCylinderSimulator");
     registry.RegisterComponent<Molecule>("Molecule");
     registry.RegisterComponent<GasWaterExchangeController>("GasWaterExchangeController");
+    // Pulleys, ropes and wheels.
+    registry.RegisterModel<System1Refs>("System1Refs");
+    registry.RegisterModel<System2Refs>("System2Refs");
+    registry.RegisterModel<System3Refs>("System3Refs");
+    registry.RegisterComponent<PulleySystemController>("PulleySystemController");
+    registry.RegisterComponent<PulleyController>("PulleyController");
+    registry.RegisterComponent<RopeAngle>("RopeAngle");
+    registry.RegisterComponent<RopePointParent>("RopePointParent");
+    registry.RegisterComponent<RopeScaleCheck>("RopeScaleCheck");
+    registry.RegisterComponent<RopeWheel>("RopeWheel");
+    registry.RegisterComponent<WheelRotation>("WheelRotation");
 }
 
 }  // namespace lab::mechanics_pressure_heat

@@ -1,0 +1,14 @@
+#include "experiments/common/timed_run.h"
+
+namespace lab::experiments {
+
+engine::Routine DelayCallBack(std::function<void()> action, float delay) {
+    co_await engine::WaitForSeconds{delay};
+    if (action) action();
+}
+
+void Raise(const std::shared_ptr<framework::BoolScriptableEvent>& channel, bool value) {
+    if (channel) channel->Raise(value);
+}
+
+}  // namespace lab::experiments
