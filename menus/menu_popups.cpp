@@ -4,6 +4,9 @@
 
 #include "app_shell/content_delivery/popup_experiment_download_info.h"
 #include "app_shell/content_delivery/popup_open_experiment_info.h"
+#include "engine/core/log.h"
+#include "infrastructure/data_fields.h"
+#include "infrastructure/data_manager.h"
 #include "infrastructure/popups/i_popup_manager.h"
 #include "infrastructure/service_locator.h"
 #include "menus/achievements/popup_achieve_achievement.h"
@@ -55,6 +58,16 @@ void OpenAwards(const std::vector<AwardedBadge>& awards) {
         return;
     }
     Popup_AchieveAchievement::Open(awards);
+}
+
+void ShowStoredAwards() {
+    auto data = ServiceLocator::FindService<IDataManager>();
+    if (!data) return;
+    const auto stored = data->GetValue<AwardedBadgeData>().Value;
+    const std::vector<AwardedBadge> awards = stored ? *stored : std::vector<AwardedBadge>{};
+    engine::Log::Info("this is count of award data " + std::to_string(awards.size()));
+    if (awards.empty()) return;
+    OpenAwards(awards);
 }
 
 void SetDownloadOfferOpener(DownloadOfferOpener opener) {

@@ -26,6 +26,9 @@ void OpenDownloadOffer(const RoadmapModel& model, std::int64_t size, std::functi
                        bool canDownload);
 void OpenLaunch(int totalTime, int coin, int diamond, const std::string& scene);
 void OpenAwards(const std::vector<AwardedBadge>& awards);
+// The home pages' award check: logs how many awards the data store keeps and opens the award popup
+// when there is one (a missing list counts as empty).
+void ShowStoredAwards();
 
 // Tests put their own in; an empty function puts the owners' popups back.
 void SetDownloadOfferOpener(DownloadOfferOpener opener);

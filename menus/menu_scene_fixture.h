@@ -54,17 +54,16 @@ struct Launch {
     std::string scene;
 };
 
-class MenuSceneTest : public LabTest {
+// The menu tests' common part: the popups other parts of the app own, recorded, and the bus listener.
+class MenuTestBase : public LabTest {
   protected:
-    static constexpr const char* kToken = "AT-menu";
-
     void SetUp() override {
         LabTest::SetUp();
         SetupLayer();
-        LayerOneServicesInstaller().SetupLayer();
-        server().AddToken(kToken, "u-school-1");
-        ServiceLocator::FindService<IHttpRequestHandler>()->SetAccessToken(kToken);
-        Data().SetValue<Degree>("هفتم");
+    }
+
+    // After the variant's clients are installed.
+    void RecordMenuPopups() {
         engine::SceneDocument::InstallSceneResolver();
         menu_popups::SetDownloadOfferOpener(
             [this](const RoadmapModel& model, std::int64_t size, std::function<void()> done, bool can) {
@@ -87,6 +86,28 @@ class MenuSceneTest : public LabTest {
         LabTest::TearDown();
     }
 
+    static bool LoadingShown() { return engine::UiDriver::FindByPath("Popup_LoadingPopup") != nullptr; }
+
+    BusRecorder bus;
+    std::vector<std::string> offers;
+    std::function<void()> finishDownload;
+    std::vector<Launch> launches;
+    std::vector<std::size_t> awards;
+};
+
+class MenuSceneTest : public MenuTestBase {
+  protected:
+    static constexpr const char* kToken = "AT-menu";
+
+    void SetUp() override {
+        MenuTestBase::SetUp();
+        LayerOneServicesInstaller().SetupLayer();
+        server().AddToken(kToken, "u-school-1");
+        ServiceLocator::FindService<IHttpRequestHandler>()->SetAccessToken(kToken);
+        Data().SetValue<Degree>("هفتم");
+        RecordMenuPopups();
+    }
+
     static IDataManager& Data() { return *ServiceLocator::FindService<IDataManager>(); }
 
     // Loads the school menu scene and runs until its first road map is built and uncovered.
@@ -96,8 +117,6 @@ class MenuSceneTest : public LabTest {
             RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "ChooseExperience"; }));
         ASSERT_TRUE(RunUntil([this] { return !Home()._tabs.empty() && !LoadingShown(); }, 60.0));
     }
-
-    static bool LoadingShown() { return engine::UiDriver::FindByPath("Popup_LoadingPopup") != nullptr; }
 
     static ExperimentInfoPage& Home() {
         return *engine::UiDriver::FindByPath("HomePage")->GetComponent<ExperimentInfoPage>();
@@ -113,12 +132,6 @@ class MenuSceneTest : public LabTest {
     static nlohmann::json DefaultExperiment(const std::string& id) {
         return standin::DefaultExperiments()[id];
     }
-
-    BusRecorder bus;
-    std::vector<std::string> offers;
-    std::function<void()> finishDownload;
-    std::vector<Launch> launches;
-    std::vector<std::size_t> awards;
 };
 
 }  // namespace lab::testing

@@ -10,6 +10,8 @@
 #include "menus/achievements/single_record_presenter.h"
 #include "menus/choose_experiment/category_button.h"
 #include "menus/choose_experiment/single_experiment_presenter.h"
+#include "menus/consumer_home/experiment_info_page.h"
+#include "menus/consumer_home/experiments_page.h"
 #include "menus/experiment_panel/experiment_detail_presenter.h"
 #include "menus/experiment_panel/experiment_presenter.h"
 #include "menus/experiment_panel/popup_open_quest_detail.h"
@@ -24,6 +26,7 @@
 #include "menus/school_home/experiment_info_page.h"
 #include "menus/school_home/experiments_page.h"
 #include "menus/status_bar/meta_hud_presenter.h"
+#include "menus/worlds/world_presenter.h"
 
 namespace lab {
 
@@ -45,6 +48,17 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ExperimentsPage>("ExperimentsPage");
     registry.RegisterComponent<meta::ChooseExperiment::CategoryButton>(
         "meta.ChooseExperiment.CategoryButton");
+
+    // The consumer home page, its list and cards, and the worlds panel.
+    registry.RegisterComponent<B2C::Navigation::Page::ExperimentInfoPage>(
+        "B2C.Navigation.Page.ExperimentInfoPage");
+    registry.RegisterComponent<B2C::Meta::ExperimentPage::ExperimentsPage>(
+        "B2C.Meta.ExperimentPage.ExperimentsPage");
+    registry.RegisterComponent<B2C::Meta::ExperimentPage::SingleExperimentPresenter>(
+        "B2C.Meta.ExperimentPage.SingleExperimentPresenter");
+    registry.RegisterComponent<WorldHeader>("WorldHeader");
+    registry.RegisterComponent<WorldPresenter>("WorldPresenter");
+    registry.RegisterComponent<WorldItem>("WorldItem");
 
     // The experiment detail panel.
     registry.RegisterComponent<ExperimentPresenter>("ExperimentPresenter");

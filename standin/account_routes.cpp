@@ -16,6 +16,15 @@ namespace {
 
 using nlohmann::json;
 
+// A new consumer may enter every world but the locked ones.
+json LockedWorldsAccess() {
+    json access = json::object();
+    for (const char* list : {"public", "school"})
+        for (const auto& world : DemoData("worlds").at(list))
+            if (world.value("lock", false)) access[world.value("id", "")] = false;
+    return access;
+}
+
 std::mutex& AnnouncerMutex() {
     static std::mutex mutex;
     return mutex;
@@ -407,7 +416,7 @@ void SignUpConsumer(StandInServer& server, const RouteRequest& request, RouteRep
         {"referralCoin", 0},
         {"schools", json::array()},
         {"overallStats", NewOverallStats()},
-        {"worldAccess", json::object()},
+        {"worldAccess", LockedWorldsAccess()},
         {"deviceUuid", device},
         {"createdAt", now},
         {"updatedAt", now},

@@ -49,8 +49,6 @@ struct ObjectPlan {
     std::optional<Quaternion> rotation;
     std::optional<Vector3> scale;
     int parent = -1;
-    // The root of a template instance: the scope of the template's own ids.
-    int innerScope = -1;
     std::vector<ComponentPlan> components;
     GameObject* built = nullptr;
 };
@@ -188,6 +186,10 @@ class DocumentLoader final : public DocumentReadContext {
   private:
     struct Scope {
         std::unordered_map<std::string, std::size_t> ids;
+        // An id naming a template instance: the scope of that template's own ids. Kept per id, not per
+        // object, because a template whose root is itself an instance has one root object named by
+        // two ids, each opening its own template's scope.
+        std::unordered_map<std::string, int> instanceScopes;
     };
 
     [[noreturn]] void Fail(const std::string& object, const std::string& field,
@@ -430,7 +432,6 @@ class DocumentLoader final : public DocumentReadContext {
 
         {
             ObjectPlan& plan = _objects[static_cast<std::size_t>(root)];
-            plan.innerScope = inner.scope;
             plan.label = label;
             plan.id = entry.id;
             if (FindMember(json, "name") != nullptr) plan.name = entry.name;
@@ -439,8 +440,9 @@ class DocumentLoader final : public DocumentReadContext {
             if (!plan.tagSet && context.defaults.tag) plan.tag = *context.defaults.tag;
         }
         if (!entry.id.empty()) {
-            _scopes[static_cast<std::size_t>(context.scope)].ids.emplace(entry.id,
-                                                                         static_cast<std::size_t>(root));
+            Scope& scope = _scopes[static_cast<std::size_t>(context.scope)];
+            scope.ids.emplace(entry.id, static_cast<std::size_t>(root));
+            scope.instanceScopes.emplace(entry.id, inner.scope);
         }
         if (const Json* overrides = FindMember(json, "overrides");
             overrides != nullptr && !overrides->is_null()) {
@@ -715,14 +717,15 @@ class DocumentLoader final : public DocumentReadContext {
         std::size_t begin = 0;
         while (true) {
             const std::size_t slash = id.find('/', begin);
-            const auto& scoped = _scopes[static_cast<std::size_t>(scope)].ids;
-            auto found =
-                scoped.find(id.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin));
-            if (found == scoped.end()) break;
-            ObjectPlan& plan = _objects[found->second];
-            if (slash == std::string::npos) return plan;
-            if (plan.innerScope < 0) break;
-            scope = plan.innerScope;
+            const Scope& scoped = _scopes[static_cast<std::size_t>(scope)];
+            const std::string part =
+                id.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+            auto found = scoped.ids.find(part);
+            if (found == scoped.ids.end()) break;
+            if (slash == std::string::npos) return _objects[found->second];
+            auto inner = scoped.instanceScopes.find(part);
+            if (inner == scoped.instanceScopes.end()) break;
+            scope = inner->second;
             begin = slash + 1;
         }
         throw JsonParseError("unknown object id \"" + id + "\"");

@@ -116,6 +116,26 @@ TEST_F(TemplateInstanceTest, InstancesNestAndTheOutermostOverrideWins) {
     EXPECT_EQ(At(*roots[1], "Gauge").GetComponent<Dial>()->label, "gauge");
 }
 
+// A template whose root is itself an instance: its root object is named by the placing document's id
+// and by the template's own, and each opens the scope of its own template.
+TEST_F(TemplateInstanceTest, ATemplateWhoseRootIsAnInstanceReachesIntoItWhenPlaced) {
+    Write("templates/Bezel", R"({"objects": [
+      {"template": "templates/Gauge", "id": "gauge", "name": "Bezel",
+       "components": [{"type": "Dial", "fields": {"label": "bezel", "target": "gauge/needle"}}]}
+    ]})");
+    const auto roots = Build(R"({"objects": [
+      {"template": "templates/Bezel", "id": "bezel",
+       "components": [{"type": "Dial", "fields": {"label": "placed", "target": "bezel/gauge/needle"}}]}
+    ]})");
+    ASSERT_EQ(roots.size(), 1u);
+    GameObject& needle = At(*roots[0], "Needle");
+    std::vector<std::string> pointingAtNeedle;
+    for (const auto& component : roots[0]->components())
+        if (auto* dial = dynamic_cast<Dial*>(component.get()); dial && dial->target.Get() == &needle)
+            pointingAtNeedle.push_back(dial->label);
+    EXPECT_EQ(pointingAtNeedle, (std::vector<std::string>{"gauge", "bezel", "placed"}));
+}
+
 TEST_F(TemplateInstanceTest, DefaultsFillWhatNeitherTheObjectNorItsTemplateSets) {
     const auto roots = Build(R"({"defaults": {"layer": 5, "tag": "Lab"}, "objects": [
       {"name": "Bench", "children": [{"name": "Own", "layer": 2}]},

@@ -109,41 +109,18 @@ void SingleExperimentPresenter::GetAddressableSize() {
     request.contentKey = _model.scene;
     request.selectedExperiment = _model.id;
     request.selectedExperimentId = _model.ExperimentId;
-    engine::Ref<SingleExperimentPresenter> self(*this);
-    OpenRoadOutcomes outcomes;
-    outcomes.downloadExperiment = [self](std::int64_t size) {
-        if (auto* me = self.Get()) me->DownloadExperiment(size);
-    };
-    outcomes.showUnableDownloadImage = [self] {
-        if (auto* me = self.Get()) me->ShowUnableDownloadImage();
-    };
-    outcomes.open = [self] {
-        if (auto* me = self.Get()) me->OpenExperiment();
-    };
-    outcomes.retry = [self] {
-        if (auto* me = self.Get()) me->GetAddressableSize();
-    };
+    OpenRoadOutcomes outcomes =
+        OutcomesOf<SingleExperimentPresenter>(*this, &SingleExperimentPresenter::OpenExperiment,
+                                              [](SingleExperimentPresenter& me) { me.GetAddressableSize(); });
     _road.Start(*this, std::move(request), std::move(outcomes));
 }
 
 void SingleExperimentPresenter::DownloadExperiment(std::int64_t downloadSize) {
-    engine::Ref<SingleExperimentPresenter> self(*this);
-    menu_popups::OpenDownloadOffer(
-        _model, downloadSize,
-        [self] {
-            if (auto* me = self.Get()) me->FinishDownloadExperiment();
-        },
-        _model.CanDownloadRoadMap);
+    OfferDownload(*this, _model, downloadSize, _model.CanDownloadRoadMap);
 }
 
 void SingleExperimentPresenter::ShowUnableDownloadImage() {
-    engine::Ref<SingleExperimentPresenter> self(*this);
-    menu_popups::OpenDownloadOffer(
-        _model, 0,
-        [self] {
-            if (auto* me = self.Get()) me->FinishDownloadExperiment();
-        },
-        false);
+    OfferDownload(*this, _model, 0, false);
 }
 
 void SingleExperimentPresenter::FinishDownloadExperiment() {

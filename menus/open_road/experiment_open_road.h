@@ -19,12 +19,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "infrastructure/models/course_models.h"
+#include "menus/menu_popups.h"
 
 namespace lab {
 
@@ -63,5 +65,39 @@ class ExperimentOpenRoad {
   private:
     engine::RoutineHandle _run;
 };
+
+// The outcomes of a host with the steps DownloadExperiment and ShowUnableDownloadImage, its `open`
+// step, and `retry` (which starts the host's road again), each called only while the host lives.
+template <class Host>
+OpenRoadOutcomes OutcomesOf(Host& host, void (Host::*open)(), std::function<void(Host&)> retry) {
+    engine::Ref<Host> self(host);
+    OpenRoadOutcomes outcomes;
+    outcomes.downloadExperiment = [self](std::int64_t size) {
+        if (auto* me = self.Get()) me->DownloadExperiment(size);
+    };
+    outcomes.showUnableDownloadImage = [self] {
+        if (auto* me = self.Get()) me->ShowUnableDownloadImage();
+    };
+    outcomes.open = [self, open] {
+        if (auto* me = self.Get()) (me->*open)();
+    };
+    outcomes.retry = [self, retry = std::move(retry)] {
+        if (auto* me = self.Get()) retry(*me);
+    };
+    return outcomes;
+}
+
+// The offer and unavailable outcomes of a host whose completion step is FinishDownloadExperiment: the
+// download offer for `model`, completed into the host while it lives.
+template <class Host>
+void OfferDownload(Host& host, const RoadmapModel& model, std::int64_t size, bool canDownload) {
+    engine::Ref<Host> self(host);
+    menu_popups::OpenDownloadOffer(
+        model, size,
+        [self] {
+            if (auto* me = self.Get()) me->FinishDownloadExperiment();
+        },
+        canDownload);
+}
 
 }  // namespace lab

@@ -202,12 +202,7 @@ void ExperimentInfoPage::OpenExperimentInfoPanel(RoadmapModel model) {
 }
 
 void ExperimentInfoPage::ShowAchievemtn() {
-    if (!_dataManager) return;
-    const auto stored = _dataManager->GetValue<AwardedBadgeData>().Value;
-    const std::vector<AwardedBadge> awards = stored ? *stored : std::vector<AwardedBadge>{};
-    engine::Log::Info("this is count of award data " + std::to_string(awards.size()));
-    if (awards.empty()) return;
-    menu_popups::OpenAwards(awards);
+    menu_popups::ShowStoredAwards();
 }
 
 void ExperimentInfoPage::OnEvent(const IEvent& e) {

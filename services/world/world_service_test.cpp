@@ -32,14 +32,14 @@ TEST_F(WorldServiceTest, BothListsAreReadWithTheirExperiments) {
 
     ASSERT_TRUE(worlds);
     EXPECT_EQ(server().LastRequest()->target, "/world");
-    ASSERT_EQ(worlds->Worlds.size(), 2u);
+    ASSERT_EQ(worlds->Worlds.size(), 3u);
     const ExperienceItem& motion = worlds->Worlds[0];
     EXPECT_EQ(motion.Id, "world-motion");
     EXPECT_EQ(motion.Slug, "دنیای حرکت");
-    EXPECT_EQ(motion.Diamond, 12);
+    EXPECT_EQ(motion.Diamond, 0) << "a free world";
     EXPECT_FALSE(motion.isSchool) << "the server never sends it";
     EXPECT_TRUE(worlds->Worlds[1].Lock);
-    ASSERT_EQ(motion.ExperimentsData.size(), 3u);
+    ASSERT_EQ(motion.ExperimentsData.size(), 4u);
     EXPECT_EQ(motion.ExperimentsData[0].UniqueName, "Tutorial3D");
     const ExperimentItem& pendulum = motion.ExperimentsData[2];
     EXPECT_EQ(pendulum.Id, standin::PendulumExperimentId);

@@ -30,7 +30,7 @@ TEST_F(WorldProgressServiceTest, AWorldListsTheProgressOfEachExperiment) {
     EXPECT_EQ(server().LastRequest()->target, "/world/world-motion/progress");
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->WorldId, "world-motion");
-    ASSERT_EQ(progress->Experiments.size(), 3u);
+    ASSERT_EQ(progress->Experiments.size(), 4u);
     EXPECT_EQ(progress->Experiments[1].ExperimentId, standin::NewtonExperimentId);
     EXPECT_EQ(progress->Experiments[1].Progress, 40);
     EXPECT_EQ(progress->Experiments[2].Progress, 0);
