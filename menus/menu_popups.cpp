@@ -30,6 +30,11 @@ AwardOpener& Awards() {
     return opener;
 }
 
+ReviewOpener& Review() {
+    static ReviewOpener opener;
+    return opener;
+}
+
 }  // namespace
 
 void OpenDownloadOffer(const RoadmapModel& model, std::int64_t size, std::function<void()> onComplete,
@@ -70,6 +75,14 @@ void ShowStoredAwards() {
     OpenAwards(awards);
 }
 
+void OpenReview() {
+    if (Review()) {
+        Review()();
+        return;
+    }
+    engine::Log::Warning("the review popup is not part of this build");
+}
+
 void SetDownloadOfferOpener(DownloadOfferOpener opener) {
     Offer() = std::move(opener);
 }
@@ -80,6 +93,10 @@ void SetLaunchOpener(LaunchOpener opener) {
 
 void SetAwardOpener(AwardOpener opener) {
     Awards() = std::move(opener);
+}
+
+void SetReviewOpener(ReviewOpener opener) {
+    Review() = std::move(opener);
 }
 
 }  // namespace lab::menu_popups

@@ -1,6 +1,7 @@
 // The popups other parts of the app own that the menu screens open: the download offer of the open
 // road and the launch popup of the detail panel (content delivery), and the award popup of the home
-// page (achievements). The menus reach them through here only.
+// page (achievements), and the review popup the coin wallet leads to. The menus reach them through
+// here only.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ using DownloadOfferOpener = std::function<void(const RoadmapModel& model, std::i
 using LaunchOpener = std::function<void(int totalTime, int coin, int diamond, const std::string& scene)>;
 // Popup_AchieveAchievement with its Setup(awards).
 using AwardOpener = std::function<void(const std::vector<AwardedBadge>& awards)>;
+// Popup_Review with its Setup().
+using ReviewOpener = std::function<void()>;
 
 void OpenDownloadOffer(const RoadmapModel& model, std::int64_t size, std::function<void()> onComplete,
                        bool canDownload);
@@ -29,10 +32,12 @@ void OpenAwards(const std::vector<AwardedBadge>& awards);
 // The home pages' award check: logs how many awards the data store keeps and opens the award popup
 // when there is one (a missing list counts as empty).
 void ShowStoredAwards();
+void OpenReview();
 
 // Tests put their own in; an empty function puts the owners' popups back.
 void SetDownloadOfferOpener(DownloadOfferOpener opener);
 void SetLaunchOpener(LaunchOpener opener);
 void SetAwardOpener(AwardOpener opener);
+void SetReviewOpener(ReviewOpener opener);
 
 }  // namespace lab::menu_popups

@@ -10,12 +10,14 @@
 #include "menus/achievements/single_record_presenter.h"
 #include "menus/choose_experiment/category_button.h"
 #include "menus/choose_experiment/single_experiment_presenter.h"
+#include "menus/coin_wallet/popup_shop.h"
 #include "menus/consumer_home/experiment_info_page.h"
 #include "menus/consumer_home/experiments_page.h"
 #include "menus/experiment_panel/experiment_detail_presenter.h"
 #include "menus/experiment_panel/experiment_presenter.h"
 #include "menus/experiment_panel/popup_open_quest_detail.h"
 #include "menus/lab_report/lab_report_popups.h"
+#include "menus/level/popup_user_level.h"
 #include "menus/navigation/page_navigation_controller.h"
 #include "menus/navigation/singel_page_controller.h"
 #include "menus/quest/quest_choice_presenter.h"
@@ -104,6 +106,12 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SingleKaranmePresenter>("SingleKaranmePresenter");
     registry.RegisterComponent<KarnameExperimentStatePresenter>("KarnameExperimentStatePresenter");
     registry.RegisterComponent<KarnameMoreInfoPresenter>("KarnameMoreInfoPresenter");
+
+    // The coin wallet and the level popup.
+    registry.RegisterComponent<Popup_Shop>("Popup_Shop");
+    registry.RegisterComponent<ShopSubjectItemPresenter>("ShopSubjectItemPresenter");
+    registry.RegisterComponent<Popup_UserLevel>("Popup_UserLevel");
+    registry.RegisterComponent<LessonAchievementPresenter>("LessonAchievementPresenter");
 }
 
 }  // namespace lab
