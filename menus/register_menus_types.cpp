@@ -25,6 +25,8 @@
 #include "menus/quest/quest_popups.h"
 #include "menus/report_card/karname_page.h"
 #include "menus/report_card/karname_presenters.h"
+#include "menus/reviews/popup_review.h"
+#include "menus/reviews/popup_submit_review.h"
 #include "menus/school_home/experiment_info_page.h"
 #include "menus/school_home/experiments_page.h"
 #include "menus/status_bar/meta_hud_presenter.h"
@@ -99,6 +101,14 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<B2C::Navigation::Page::Achievement>("B2C.Navigation.Page.Achievement");
     registry.RegisterComponent<Popup_ShowAchievement>("Popup_ShowAchievement");
     registry.RegisterComponent<Popup_AchieveAchievement>("Popup_AchieveAchievement");
+
+    // The review popups.
+    registry.RegisterComponent<Popup_Review>("Popup_Review");
+    registry.RegisterComponent<ReviewItemContent>("ReviewItemContent");
+    registry.RegisterComponent<ReviewCategory>("ReviewCategory");
+    registry.RegisterComponent<ReviewCategotyItem>("ReviewCategotyItem");
+    registry.RegisterComponent<Popup_SubmitReview>("Popup_SubmitReview");
+    registry.RegisterComponent<Popup_ReviewReward>("Popup_ReviewReward");
 
     // The report card.
     registry.RegisterComponent<KarnamePage>("KarnamePage");

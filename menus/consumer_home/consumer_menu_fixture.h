@@ -55,10 +55,12 @@ class ConsumerMenuTest : public MenuTestBase {
 
     // Loads the consumer menu scene and runs until its first build is in and uncovered.
     void LoadMenu() {
+        const std::size_t builds = log().Count(engine::LogLevel::Info, "Load all file");
         engine::SceneManager::LoadScene("ChooseExperienceB2C");
         ASSERT_TRUE(
             RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "ChooseExperienceB2C"; }));
-        ASSERT_TRUE(RunUntil([this] { return log().Contains("Load all file") && !LoadingShown(); }, 30.0));
+        ASSERT_TRUE(RunUntil(
+            [&] { return log().Count(engine::LogLevel::Info, "Load all file") > builds && !LoadingShown(); }, 30.0));
     }
 
     static B2C::Navigation::Page::ExperimentInfoPage& Home() {
