@@ -10,6 +10,7 @@
 #include "infrastructure/popups/i_popup_manager.h"
 #include "infrastructure/service_locator.h"
 #include "menus/achievements/popup_achieve_achievement.h"
+#include "menus/reviews/popup_review.h"
 
 namespace lab::menu_popups {
 
@@ -80,7 +81,8 @@ void OpenReview() {
         Review()();
         return;
     }
-    engine::Log::Warning("the review popup is not part of this build");
+    if (auto popups = ServiceLocator::FindService<IPopupManager>())
+        popups->OpenPopup<Popup_Review>(true)->Setup();
 }
 
 void SetDownloadOfferOpener(DownloadOfferOpener opener) {
