@@ -51,6 +51,12 @@ class LabConsumerTest : public ::testing::Test {
                                       "gassolubility.bundle");
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/GasWaterExchange",
                                       "gaswaterexchange.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/Pulleys",
+                                      "pulleys.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/WorkExperiment",
+                                      "workexperiment.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/PowerExperiment",
+                                      "powerexperiment.bundle");
         shelf.SetPacing({32 * 1024, std::chrono::milliseconds(10)});
         server->Start();
         // A consumer who signed in on this device earlier, so the app starts past the sign-in, in
@@ -174,6 +180,73 @@ TEST_F(LabConsumerTest, TheGasExchangeExperimentIsDownloadedAndItsQuestRunToTheM
             "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/gaswaterexchange.bundle").size(), 1u);
+}
+
+TEST_F(LabConsumerTest, ThePulleyExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
+    Session session =
+        Run("expect Consumer edition\n"
+            "tap Open the pulley experiment\n"
+            "tap دانلود\n"
+            "expect شروع\n"
+            "tap شروع\n"
+            "expect قرقره‌ها\n"
+            // The loading dialog slides away over the scene.
+            "wait 1\n"
+            "drag Experiment/Rigs/FixedHandle 0 -400\n"
+            "tap قرقره‌ی متحرک\n"
+            "drag Experiment/Rigs/MovableHandle 0 400\n"
+            "tap قرقره‌ی مرکب\n"
+            "drag Experiment/Rigs/CompoundHandle 0 400\n"
+            "expect مأموریت انجام شد\n"
+            "snapshot\n");
+    EXPECT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_EQ(server->RequestsTo("/storage/addressables/pulleys.bundle").size(), 1u);
+}
+
+TEST_F(LabConsumerTest, TheWorkExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
+    Session session =
+        Run("expect Consumer edition\n"
+            "tap Open the work experiment\n"
+            "tap دانلود\n"
+            "expect شروع\n"
+            "tap شروع\n"
+            "expect شروع حرکت\n"
+            "wait 1\n"
+            "slide Canvas/AngleSliderControl/AngleSlider 2\n"
+            "wait 0.6\n"
+            "tap شروع حرکت\n"
+            "expect 10 J\n"
+            "tap از نو\n"
+            "slide Canvas/AngleSliderControl/AngleSlider 1\n"
+            "wait 0.6\n"
+            "tap شروع حرکت\n"
+            "expect 17 J\n"
+            "expect مأموریت انجام شد\n"
+            "snapshot\n");
+    EXPECT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_EQ(server->RequestsTo("/storage/addressables/workexperiment.bundle").size(), 1u);
+}
+
+TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
+    Session session =
+        Run("expect Consumer edition\n"
+            "tap Open the power experiment\n"
+            "tap دانلود\n"
+            "expect شروع\n"
+            "tap شروع\n"
+            "expect شروع حرکت\n"
+            "wait 1\n"
+            "tap شروع حرکت\n"
+            "wait 2.7\n"
+            "slide Canvas/MotorSliderControl/MotorSlider 1\n"
+            "tap شروع حرکت\n"
+            "wait 1.7\n"
+            "slide Canvas/MotorSliderControl/MotorSlider 2\n"
+            "tap شروع حرکت\n"
+            "expect مأموریت انجام شد\n"
+            "snapshot\n");
+    EXPECT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {

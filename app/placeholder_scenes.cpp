@@ -41,11 +41,11 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
 
 // A button that downloads and opens one experiment, reporting in the shared status line.
 void OpenButton(engine::GameObject& canvas, engine::Text& status, std::string name, engine::Vector2 position,
-                const char* contentKey, const std::string& contentTitle) {
-    engine::GameObject& buttonObject = Box(canvas, std::move(name), {760, 140}, position);
+                const char* contentKey, const std::string& contentTitle, engine::Vector2 size = {760, 140}) {
+    engine::GameObject& buttonObject = Box(canvas, std::move(name), size, position);
     buttonObject.AddComponent<engine::Image>();
     engine::Button& button = buttonObject.AddComponent<engine::Button>();
-    Label(buttonObject, "Text", "Open " + contentTitle, {760, 140}, {0, 0}).SetRaycastTarget(false);
+    Label(buttonObject, "Text", "Open " + contentTitle, size, {0, 0}).SetRaycastTarget(false);
 
     auto& start = canvas.AddComponent<PlaceholderStart>();
     start.status = &status;
@@ -87,6 +87,12 @@ void BuildPlaceholderScene(engine::Scene& scene, AppVariant variant, const Place
                "the gas-solubility experiment");
     OpenButton(canvas, status, "OpenGasExchange", {0, -800}, kGasExchangeExperimentKey,
                "the gas-exchange experiment");
+    // The machines and work benches, three in a row between the status line and the list below.
+    OpenButton(canvas, status, "OpenPulleys", {-360, -140}, kPulleysExperimentKey, "the pulley experiment",
+               {340, 130});
+    OpenButton(canvas, status, "OpenWork", {0, -140}, kWorkExperimentKey, "the work experiment", {340, 130});
+    OpenButton(canvas, status, "OpenPower", {360, -140}, kPowerExperimentKey, "the power experiment",
+               {340, 130});
 }
 
 }  // namespace

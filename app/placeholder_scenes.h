@@ -26,6 +26,9 @@ inline constexpr const char* kSampleExperimentKey = "PlaceholderExperiment";
 inline constexpr const char* kGasLawsExperimentKey = "GasLawsPiston";
 inline constexpr const char* kGasSolubilityExperimentKey = "GasSolubility";
 inline constexpr const char* kGasExchangeExperimentKey = "GasWaterExchange";
+inline constexpr const char* kPulleysExperimentKey = "Pulleys";
+inline constexpr const char* kWorkExperimentKey = "WorkExperiment";
+inline constexpr const char* kPowerExperimentKey = "PowerExperiment";
 
 // Offers an experiment through the content-delivery popups: the download offer when content is
 // missing, then the launch popup; shows the size check and its failures in `status`.

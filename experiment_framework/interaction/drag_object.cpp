@@ -58,6 +58,9 @@ void DragObject::Describe(engine::Fields<DragObject>& f) {
     f.Field("onDragValueChanged", &DragObject::onDragValueChanged);
     f.Field("onDragEnd", &DragObject::onDragEnd);
     f.Field("OnMovemetnLimitReached", &DragObject::OnMovemetnLimitReached);
+    // A drag that is switched on only after the view mode was applied hears no view-mode event, so
+    // a scene may give it its camera from the start.
+    f.Field("targetCamera", &DragObject::targetCamera);
     f.Operation("SetCanDrag", &DragObject::SetCanDrag);
     f.Operation("EndDrag", &DragObject::EndDrag);
 }

@@ -11,4 +11,8 @@ void Raise(const std::shared_ptr<framework::BoolScriptableEvent>& channel, bool 
     if (channel) channel->Raise(value);
 }
 
+void WriteText(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.Get()) t->SetText(std::move(text));
+}
+
 }  // namespace lab::experiments

@@ -1,5 +1,6 @@
 // The timed run the experiment controllers share (play, run, show the result, reset): a delayed
-// action started on the controller, and the null-safe raise of its button and slider channels.
+// action started on the controller, the null-safe raise of its button and slider channels and
+// writes of its readouts, and the test of a chosen index against the scene's lists.
 //
 // Rules it keeps:
 // - DelayCallBack runs its action once, in the first frame whose scene time is `delay` seconds
@@ -12,8 +13,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/ui/text.h"
 #include "experiment_framework/channels/scriptable_event.h"
 
 namespace lab::experiments {
@@ -22,5 +27,13 @@ namespace lab::experiments {
 engine::Routine DelayCallBack(std::function<void()> action, float delay);
 
 void Raise(const std::shared_ptr<framework::BoolScriptableEvent>& channel, bool value);
+
+void WriteText(const engine::Ref<engine::Text>& label, std::string text);
+
+// Whether `index` names an entry of a list the scene filled.
+template <class T>
+bool InSceneList(const std::vector<T>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size());
+}
 
 }  // namespace lab::experiments

@@ -7,11 +7,13 @@
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
 #include "experiments/mechanics_pressure_heat/object_vibration.h"
+#include "experiments/mechanics_pressure_heat/power_experiment_controller.h"
 #include "experiments/mechanics_pressure_heat/pressure_color_controller.h"
 #include "experiments/mechanics_pressure_heat/pressure_state_manager.h"
 #include "experiments/mechanics_pressure_heat/pulley_controller.h"
 #include "experiments/mechanics_pressure_heat/pulley_system_controller.h"
 #include "experiments/mechanics_pressure_heat/rope_components.h"
+#include "experiments/mechanics_pressure_heat/work_experiment_controller.h"
 
 namespace lab::mechanics_pressure_heat {
 
@@ -41,6 +43,12 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<RopeScaleCheck>("RopeScaleCheck");
     registry.RegisterComponent<RopeWheel>("RopeWheel");
     registry.RegisterComponent<WheelRotation>("WheelRotation");
+    // Work and power.
+    registry.RegisterModel<ForceData>("ForceData");
+    registry.RegisterModel<AngleData>("AngleData");
+    registry.RegisterComponent<WorkExperimentController>("WorkExperimentController");
+    registry.RegisterComponent<PowerExperimentController>("PowerExperimentController");
+    engine::RegisterStateMachineBehaviour<StateSpeedChanger>("StateSpeedChanger");
 }
 
 }  // namespace lab::mechanics_pressure_heat

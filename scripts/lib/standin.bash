@@ -51,6 +51,9 @@ start_standin() {
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasLawsPiston > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasSolubility > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasWaterExchange > /dev/null
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Pulleys > /dev/null
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/WorkExperiment > /dev/null
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/PowerExperiment > /dev/null
 
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
