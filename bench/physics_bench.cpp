@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ constexpr int kRestAfterSteps = 1500;
 constexpr int kRestSteps = 200;
 
 constexpr int kBoxes = 500;
+
+// The layer averages two colliders' frictions (0.6 each by default) where Bullet multiplies them:
+// each bare object carries the square root so both scenes slide with the same 0.6. The layer's
+// bodies also have an angular drag of 0.05 by default, which Bullet's damping matches closely.
+const float kBareFriction = std::sqrt(0.6f);
+constexpr float kAngularDrag = 0.05f;
 constexpr int kBoxRestAfterSteps = 600;
 
 struct Wall {
@@ -158,7 +165,7 @@ class BareScene {
             object->setCollisionShape(shape.get());
             object->setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                                   btVector3(w.position.x, w.position.y, w.position.z)));
-            object->setFriction(0.6f);
+            object->setFriction(kBareFriction);
             object->setRestitution(0.0f);
             _world.addCollisionObject(object.get());
             _statics.push_back(std::move(object));
@@ -169,7 +176,8 @@ class BareScene {
         btVector3 inertia;
         _shape->calculateLocalInertia(1.0f, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, _shape.get(), inertia);
-        info.m_friction = 0.6f;
+        info.m_friction = kBareFriction;
+        info.m_angularDamping = kAngularDrag;
         info.m_restitution = 0.0f;
         info.m_linearSleepingThreshold = 0.15f;
         info.m_angularSleepingThreshold = 0.15f;

@@ -147,6 +147,7 @@ GameObject& Lifecycle::Insert(std::unique_ptr<GameObject> object, GameObject* pa
 }
 
 void Lifecycle::SetSceneRecursive(GameObject& object, Scene& scene) {
+    ++sceneMoves;
     object._scene = &scene;
     for (auto& child : object._children) SetSceneRecursive(*child, scene);
 }

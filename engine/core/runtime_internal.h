@@ -178,6 +178,8 @@ struct Lifecycle {
     static std::size_t ChildCount(const GameObject& object) { return object._children.size(); }
     static GameObject& ChildAt(const GameObject& object, std::size_t i) { return *object._children[i]; }
     static void SetSceneRecursive(GameObject& object, Scene& scene);
+    // Counts moves of objects from one scene to another (never reset), for SceneManager::moveCount.
+    static inline std::uint64_t sceneMoves = 0;
     static void Attach(GameObject& object, std::unique_ptr<Component> component, const ComponentType& type);
     static void RefreshActive(GameObject& object);
     static void ActivateComponents(GameObject& object);

@@ -111,6 +111,10 @@ Scene& SceneManager::dontDestroyOnLoadScene() {
     return *Lifecycle::S().persistentScene;
 }
 
+std::uint64_t SceneManager::moveCount() {
+    return Lifecycle::sceneMoves;
+}
+
 void SceneManager::DontDestroyOnLoad(GameObject& object) {
     auto& s = Lifecycle::S();
     GameObject* root = &object;

@@ -14,6 +14,7 @@
 //   components can still reach them in OnDestroy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,9 @@ class SceneManager {
     static Scene& dontDestroyOnLoadScene();
     // Moves the object's root (and with it the object) to the scene that survives loads.
     static void DontDestroyOnLoad(GameObject& object);
+    // Moves on whenever an object goes from one scene to another: a cache of which scene holds what
+    // is current while it stands.
+    static std::uint64_t moveCount();
 
     // Raised after a loaded scene's Awake and OnEnable, before its Start.
     static MulticastDelegate<Scene&>& sceneLoaded();

@@ -25,6 +25,7 @@ Vector3 InverseScale(Vector3 v, Vector3 scale) {
 
 void Transform::MarkChanged() {
     hasChanged = true;
+    ++_poseVersion;
     for (const auto& child : gameObject()._children) child->transform().MarkChanged();
 }
 

@@ -8,8 +8,11 @@
 // - Sibling order is insertion order unless changed; a new child goes last.
 // - hasChanged is set on the transform and all its descendants whenever their world pose may have
 //   changed; readers (physics) clear it.
+// - poseVersion moves on with every such mark and is never cleared, so several readers can each
+//   tell whether anything moved since they last looked without comparing poses.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -93,6 +96,7 @@ class Transform final : public Component {
     void DetachChildren();
 
     bool hasChanged = true;
+    std::uint32_t poseVersion() const { return _poseVersion; }
 
   private:
     friend struct detail::Lifecycle;
@@ -101,6 +105,7 @@ class Transform final : public Component {
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();
+    std::uint32_t _poseVersion = 0;
 };
 
 }  // namespace engine

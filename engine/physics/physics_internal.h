@@ -100,9 +100,14 @@ struct ColliderSlot {
     std::shared_ptr<PhysicMaterial> material;
     Vector3 scale{-1.0f, -1.0f, -1.0f};
     ColliderGeometry geometry;
-    // Standalone: the object pose last taken from the transform.
+    // Standalone: the object pose last taken from the transform, and the transform's version then.
     Pose pose;
     bool havePose = false;
+    std::uint32_t poseVersion = 0;
+    // The transform's version when scale, parents and pose relative to the body were last looked at:
+    // while it stands, none of them can have changed.
+    std::uint32_t placeVersion = 0;
+    bool havePlace = false;
     // Body part: the collider's object pose relative to the body's object.
     Pose relative;
     // The body search is repeated only when bodies joined or left or the chain of parents changed.
@@ -135,9 +140,10 @@ struct BodySlot {
     bool factorsDirty = true;
     int layer = 0;
     Vector3 appliedGravity{0.0f, 1e30f, 0.0f};
-    // The object pose last written to or taken from the transform.
+    // The object pose last written to or taken from the transform, and the transform's version then.
     Pose written;
     bool haveWritten = false;
+    std::uint32_t writtenVersion = 0;
     std::optional<Vector3> movePosition;
     std::optional<Quaternion> moveRotation;
     std::optional<Pose> pendingWrite;
@@ -273,7 +279,7 @@ class WorldImpl {
 
     BodySlot* FindBodyFor(const Collider& collider) const;
     void SyncCollider(ColliderSlot& slot);
-    void SyncBody(BodySlot& slot, bool forStep);
+    void SyncBody(BodySlot& slot, Vector3 worldGravity, bool forStep);
     void SyncStandalonePose(ColliderSlot& slot);
     void RebuildColliderShape(ColliderSlot& slot, Vector3 scale);
     void RebuildBody(BodySlot& slot);
@@ -315,6 +321,8 @@ class WorldImpl {
     // Trigger colliders as of the last sync: without any, no manifold needs clearing before a step.
     std::size_t _triggerColliders = 0;
     std::uint64_t _layerGeneration = 0;
+    // SceneManager::moveCount when strays were last looked for.
+    std::uint64_t _sceneMoves = ~std::uint64_t{0};
     bool _stepping = false;
 };
 

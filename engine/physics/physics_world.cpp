@@ -7,6 +7,7 @@
 #include "engine/core/contain.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_internal.h"
@@ -133,11 +134,12 @@ Pose BodySlot::ObjectPose() const {
 }
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-    if (!PairAllowed(a, b, _layers)) return false;
     // Trigger pairs are tested every step, asleep or not: their manifolds are cleared before each step
-    // and must be filled again for an overlap to stand.
-    if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
-    return a->isActive() || b->isActive();
+    // and must be filled again for an overlap to stand. Two solid objects at rest are not, which a
+    // resting pile asks of most of its pairs each step: that answer comes before the pair's classes.
+    const bool solid = a->hasContactResponse() && b->hasContactResponse();
+    if (solid && !a->isActive() && !b->isActive()) return false;
+    return PairAllowed(a, b, _layers);
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -384,7 +386,10 @@ void WorldImpl::RefreshAllProxies() {
 }
 
 void WorldImpl::Sync(bool forStep) {
-    if (scene) MigrateStrays();
+    if (scene && _sceneMoves != SceneManager::moveCount()) {
+        MigrateStrays();
+        _sceneMoves = SceneManager::moveCount();
+    }
     if (_layerGeneration != LayerMatrixGeneration()) {
         _layerGeneration = LayerMatrixGeneration();
         _layers = PhysicsSettings::Get().collides;
@@ -395,20 +400,26 @@ void WorldImpl::Sync(bool forStep) {
         SyncCollider(*c);
         if (c->trigger) ++_triggerColliders;
     }
-    for (auto& b : _bodies) SyncBody(*b, forStep);
+    const Vector3 gravity = PhysicsSettings::Get().gravity;
+    for (auto& b : _bodies) SyncBody(*b, gravity, forStep);
     for (auto& c : _colliders) SyncStandalonePose(*c);
 }
 
 void WorldImpl::SyncCollider(ColliderSlot& slot) {
     Collider& collider = *slot.collider;
-    std::size_t ancestry = 0;
-    for (const Transform* t = collider.transform().parent(); t; t = t->parent())
-        ancestry = ancestry * 31 + reinterpret_cast<std::uintptr_t>(t);
+    Transform& t = collider.transform();
+    // A new parent, scale or pose anywhere up the chain moves the transform's version on.
+    const bool placeChanged = !slot.havePlace || t.poseVersion() != slot.placeVersion;
     BodySlot* body = slot.body;
-    if (slot.bodyEpoch != _bodyEpoch || slot.ancestry != ancestry) {
-        body = FindBodyFor(collider);
-        slot.bodyEpoch = _bodyEpoch;
-        slot.ancestry = ancestry;
+    if (placeChanged || slot.bodyEpoch != _bodyEpoch) {
+        std::size_t ancestry = 0;
+        for (const Transform* p = t.parent(); p; p = p->parent())
+            ancestry = ancestry * 31 + reinterpret_cast<std::uintptr_t>(p);
+        if (slot.bodyEpoch != _bodyEpoch || slot.ancestry != ancestry) {
+            body = FindBodyFor(collider);
+            slot.bodyEpoch = _bodyEpoch;
+            slot.ancestry = ancestry;
+        }
     }
     const bool trigger = collider.isTrigger();
     if (body != slot.body || trigger != slot.trigger) {
@@ -431,9 +442,9 @@ void WorldImpl::SyncCollider(ColliderSlot& slot) {
             _world.refreshBroadphaseProxy(slot.object.get());
         }
     }
-    // Poses are compared rather than read off Transform::hasChanged, which belongs to app code that
-    // may clear it at any time.
-    Transform& t = collider.transform();
+    // The version is read rather than Transform::hasChanged, which belongs to app code that may clear
+    // it at any time; a changed version still has its values compared, as a mark may move nothing.
+    if (!placeChanged && !slot.shapeDirty) return;
     const Vector3 scale = Abs(t.lossyScale());
     if (!SameVector(scale, slot.scale)) slot.shapeDirty = true;
     if (slot.shapeDirty) RebuildColliderShape(slot, scale);
@@ -444,6 +455,8 @@ void WorldImpl::SyncCollider(ColliderSlot& slot) {
             slot.body->shapeDirty = true;
         }
     }
+    slot.placeVersion = t.poseVersion();
+    slot.havePlace = true;
 }
 
 void WorldImpl::RebuildColliderShape(ColliderSlot& slot, Vector3 scale) {
@@ -482,6 +495,7 @@ void WorldImpl::RebuildColliderShape(ColliderSlot& slot, Vector3 scale) {
     slot.object->setCollisionFlags(flags);
     slot.pose = PoseOf(slot.collider->transform());
     slot.havePose = true;
+    slot.poseVersion = slot.collider->transform().poseVersion();
     slot.object->setWorldTransform(slot.StandaloneTransform());
     slot.object->setInterpolationWorldTransform(slot.object->getWorldTransform());
     PublishPairClass(slot.link, *slot.object);
@@ -551,6 +565,7 @@ void WorldImpl::RebuildBody(BodySlot& slot) {
     slot.body->setInterpolationWorldTransform(slot.body->getWorldTransform());
     slot.written = objectPose;
     slot.haveWritten = true;
+    slot.writtenVersion = rb.transform().poseVersion();
     slot.appliedGravity = Vector3(0.0f, 1e30f, 0.0f);
     slot.factorsDirty = true;
     slot.link.hasShape = slot.hasShape();
@@ -573,7 +588,7 @@ void WorldImpl::ApplyFactors(BodySlot& slot) {
     slot.factorsDirty = false;
 }
 
-void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
+void WorldImpl::SyncBody(BodySlot& slot, Vector3 worldGravity, bool forStep) {
     Rigidbody& rb = *slot.rigidbody;
     const bool kinematic = rb.isKinematic();
     if (kinematic != slot.kinematic) slot.shapeDirty = true;
@@ -589,8 +604,7 @@ void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
     }
     if (slot.shapeDirty) RebuildBody(slot);
     if (slot.factorsDirty) ApplyFactors(slot);
-    const Vector3 gravity =
-        rb.useGravity() && !slot.kinematic ? PhysicsSettings::Get().gravity : Vector3::zero();
+    const Vector3 gravity = rb.useGravity() && !slot.kinematic ? worldGravity : Vector3::zero();
     if (!SameVector(gravity, slot.appliedGravity)) {
         slot.body->setGravity(ToBt(gravity));
         slot.appliedGravity = gravity;
@@ -611,7 +625,9 @@ void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
         slot.pendingWrite = target;
         return;
     }
+    if (slot.haveWritten && t.poseVersion() == slot.writtenVersion) return;
     const Pose pose = PoseOf(t);
+    slot.writtenVersion = t.poseVersion();
     if (slot.haveWritten && SamePose(pose, slot.written)) return;
     slot.written = pose;
     slot.haveWritten = true;
@@ -624,7 +640,9 @@ void WorldImpl::SyncBody(BodySlot& slot, bool forStep) {
 void WorldImpl::SyncStandalonePose(ColliderSlot& slot) {
     if (!slot.object) return;
     const Transform& t = slot.collider->transform();
+    if (slot.havePose && t.poseVersion() == slot.poseVersion) return;
     const Pose pose = PoseOf(t);
+    slot.poseVersion = t.poseVersion();
     if (slot.havePose && SamePose(pose, slot.pose)) return;
     btVector3 oldMin, oldMax;
     slot.shape->getAabb(slot.object->getWorldTransform(), oldMin, oldMax);
@@ -721,6 +739,7 @@ void WorldImpl::AfterStep() {
             if (b->kinematic) {
                 t.SetPositionAndRotation(target.position, target.rotation);
                 b->written = PoseOf(t);
+                b->writtenVersion = t.poseVersion();
                 continue;
             }
         }
@@ -729,6 +748,7 @@ void WorldImpl::AfterStep() {
         const Pose pose = b->ObjectPose();
         t.SetPositionAndRotation(pose.position, pose.rotation);
         b->written = PoseOf(t);
+        b->writtenVersion = t.poseVersion();
         b->haveWritten = true;
     }
 }

@@ -67,6 +67,43 @@ TEST_F(PhysicsWorldTest, ARestingPileFallsAsleepWholeAndWakesWhenTouched) {
     EXPECT_FALSE(pile.back()->IsSleeping()) << "a box landing on the pile wakes it";
 }
 
+// Changes to a sleeping scene come from the hierarchy, not only the objects themselves, and app code
+// may have cleared hasChanged by the next step: each must still be taken.
+TEST_F(PhysicsWorldTest, ASleepingSceneTakesChangesMadeThroughParentsAfterHasChangedWasCleared) {
+    GameObject& stage = GameObject::Create("Stage");
+    GameObject& floor = MakeFloor();
+    floor.transform().SetParent(&stage.transform());
+    GameObject& carrier = GameObject::Create("Carrier");
+    carrier.transform().SetPosition({5.0f, 0.0f, 0.0f});
+    GameObject& box = MakeBox("Box", {0.0f, 0.5f, 0.0f});
+    GameObject& part = GameObject::Create("Part");
+    part.transform().SetParent(&carrier.transform(), false);
+    part.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    part.AddComponent<BoxCollider>();
+    carrier.AddComponent<Rigidbody>();
+    Seconds(4.0);
+    auto* boxBody = box.GetComponent<Rigidbody>();
+    auto* carrierBody = carrier.GetComponent<Rigidbody>();
+    ASSERT_TRUE(boxBody->IsSleeping());
+    ASSERT_TRUE(carrierBody->IsSleeping());
+    const auto clearMarks = [&] {
+        for (GameObject* o : {&stage, &floor, &carrier, &box, &part}) o->transform().hasChanged = false;
+    };
+
+    // The floor's parent rises a little: the bodies resting on it are woken and pushed up with it.
+    stage.transform().SetPosition({0.0f, 0.2f, 0.0f});
+    clearMarks();
+    Seconds(1.0);
+    EXPECT_NEAR(box.transform().position().y, 0.7f, 0.02f);
+    EXPECT_NEAR(carrier.transform().position().y, 0.2f, 0.02f);
+
+    // The carrier's collider is grown through its own parent's scale: the body stands on the larger box.
+    part.transform().SetLocalScale({1.0f, 2.0f, 1.0f});
+    clearMarks();
+    Seconds(1.5);
+    EXPECT_NEAR(carrier.transform().position().y, 0.7f, 0.02f) << "a 2 m tall part, 0.5 m up, on the floor";
+}
+
 TEST_F(PhysicsWorldTest, KinematicBodyHoldsThenFallsWhenTheFlagIsCleared) {
     MakeFloor();
     GameObject& box = MakeBox("Box", {0.0f, 3.0f, 0.0f});
