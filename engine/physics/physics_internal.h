@@ -26,6 +26,45 @@ class Transform;
 
 namespace engine::physics_detail {
 
+// Blocks of one size, carved from chunks so that what Bullet walks over every step (bodies, shapes)
+// lies side by side rather than scattered among the objects and components around it: a resting pile
+// stepped a fifth slower with its bodies spread through the heap.
+class BlockPool {
+  public:
+    BlockPool(std::size_t size, std::size_t alignment);
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    void* Take();
+    void Give(void* block);
+
+  private:
+    static constexpr std::size_t kBlocksPerChunk = 64;
+    std::size_t _size;
+    std::size_t _alignment;
+    std::vector<void*> _chunks;
+    std::vector<void*> _free;
+};
+
+template <class T>
+struct PoolDelete {
+    BlockPool* pool = nullptr;
+    void operator()(T* object) const {
+        object->~T();
+        pool->Give(object);
+    }
+};
+
+template <class T>
+using Pooled = std::unique_ptr<T, PoolDelete<T>>;
+
+template <class T, class Base = T, class... Args>
+Pooled<Base> MakePooled(BlockPool& pool, Args&&... args) {
+    void* block = pool.Take();
+    return Pooled<Base>(new (block) T(std::forward<Args>(args)...), PoolDelete<Base>{&pool});
+}
+
 inline btVector3 ToBt(Vector3 v) {
     return {v.x, v.y, v.z};
 }
@@ -89,7 +128,7 @@ struct ColliderSlot {
     ObjectLink link;
     // The primitive, in world units, centred at the collider's centre; its user pointer is this slot.
     // Null when the collider has no geometry (a mesh without vertices).
-    std::unique_ptr<btCollisionShape> shape;
+    Pooled<btCollisionShape> shape;
     // Own collision object when the collider stands alone (no body, or a trigger).
     std::unique_ptr<btCollisionObject> object;
     BodySlot* body = nullptr;
@@ -127,7 +166,7 @@ struct BodySlot {
     Rigidbody* rigidbody = nullptr;
     std::uint64_t order = 0;
     ObjectLink link;
-    std::unique_ptr<btRigidBody> body;
+    Pooled<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     // Non-trigger colliders forming the shape, in joining order.
@@ -307,6 +346,9 @@ class WorldImpl {
     btDiscreteDynamicsWorld _world;
     PairFilter _filter;
 
+    // Before the slots, whose bodies and shapes they hold.
+    BlockPool _bodyBlocks;
+    BlockPool _shapeBlocks;
     std::vector<std::unique_ptr<ColliderSlot>> _colliders;
     std::vector<std::unique_ptr<BodySlot>> _bodies;
     std::uint8_t ListenersOf(ColliderSlot& slot);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <typeinfo>
 
 #include "engine/core/contain.h"
@@ -49,26 +51,31 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     return true;
 }
 
-std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g) {
+constexpr std::size_t kShapeBlock =
+    std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape), sizeof(btCapsuleShapeX),
+              sizeof(btCapsuleShapeZ), sizeof(btConvexHullShape)});
+
+Pooled<btCollisionShape> BuildShape(const ColliderGeometry& g, BlockPool& pool) {
+    using Shape = btCollisionShape;
     switch (g.kind) {
         case ColliderGeometry::Kind::Box:
-            return std::make_unique<btBoxShape>(ToBt(g.halfExtents));
+            return MakePooled<btBoxShape, Shape>(pool, ToBt(g.halfExtents));
         case ColliderGeometry::Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::max(g.radius, kMinimumRadius));
+            return MakePooled<btSphereShape, Shape>(pool, std::max(g.radius, kMinimumRadius));
         case ColliderGeometry::Kind::Capsule: {
             const float radius = std::max(g.radius, kMinimumRadius);
             const float cylinder = std::max(0.0f, g.height - 2.0f * radius);
-            if (g.direction == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-            if (g.direction == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-            return std::make_unique<btCapsuleShape>(radius, cylinder);
+            if (g.direction == 0) return MakePooled<btCapsuleShapeX, Shape>(pool, radius, cylinder);
+            if (g.direction == 2) return MakePooled<btCapsuleShapeZ, Shape>(pool, radius, cylinder);
+            return MakePooled<btCapsuleShape, Shape>(pool, radius, cylinder);
         }
         case ColliderGeometry::Kind::Convex: {
             if (g.points.empty()) return nullptr;
-            auto hull = std::make_unique<btConvexHullShape>();
+            auto hull = MakePooled<btConvexHullShape>(pool);
             for (const Vector3& p : g.points) hull->addPoint(ToBt(p), false);
             hull->recalcLocalAabb();
             hull->setMargin(kHullMargin);
-            return hull;
+            return Pooled<Shape>(hull.release(), PoolDelete<Shape>{&pool});
         }
     }
     return nullptr;
@@ -114,6 +121,30 @@ Pose RelativePose(const Transform& part, const Transform& bodyTransform) {
 }
 
 }  // namespace
+
+BlockPool::BlockPool(std::size_t size, std::size_t alignment)
+    : _size((size + alignment - 1) / alignment * alignment), _alignment(alignment) {}
+
+BlockPool::~BlockPool() {
+    for (void* chunk : _chunks) ::operator delete (chunk, std::align_val_t{_alignment});
+}
+
+void* BlockPool::Take() {
+    if (_free.empty()) {
+        auto* chunk =
+            static_cast<std::byte*>(::operator new (_size* kBlocksPerChunk, std::align_val_t{_alignment}));
+        _chunks.push_back(chunk);
+        // Handed out from the chunk's start, so bodies made one after another sit in order.
+        for (std::size_t i = kBlocksPerChunk; i-- > 0;) _free.push_back(chunk + i * _size);
+    }
+    void* block = _free.back();
+    _free.pop_back();
+    return block;
+}
+
+void BlockPool::Give(void* block) {
+    _free.push_back(block);
+}
 
 Pose PoseOf(const Transform& t) {
     return {t.position(), t.rotation()};
@@ -220,7 +251,9 @@ WorldImpl::WorldImpl(PhysicsWorld& owner)
       _layers(PhysicsSettings::Get().collides),
       _dispatcher(&_configuration, _layers),
       _world(&_dispatcher, &_broadphase, &_solver, &_configuration),
-      _filter(_layers) {
+      _filter(_layers),
+      _bodyBlocks(sizeof(btRigidBody), alignof(btRigidBody)),
+      _shapeBlocks(kShapeBlock, 16) {
     gContactAddedCallback = &OnContactAdded;
     _world.getPairCache()->setOverlapFilterCallback(&_filter);
     // Static colliders update their boxes when they move; the rest Bullet does for awake bodies.
@@ -277,7 +310,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     slot->empty = std::make_unique<btEmptyShape>();
     slot->compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, slot->empty.get());
-    slot->body = std::make_unique<btRigidBody>(info);
+    slot->body = MakePooled<btRigidBody>(_bodyBlocks, info);
     slot->body->setUserPointer(&slot->link);
     slot->body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
     slot->body->setFlags(slot->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -470,7 +503,7 @@ void WorldImpl::RebuildColliderShape(ColliderSlot& slot, Vector3 scale) {
     RemoveStandalone(slot);
     slot.scale = scale;
     slot.geometry = slot.collider->Geometry(scale);
-    slot.shape = BuildShape(slot.geometry);
+    slot.shape = BuildShape(slot.geometry, _shapeBlocks);
     slot.shapeDirty = false;
     if (!slot.shape) return;
     slot.shape->setUserPointer(&slot);
