@@ -156,6 +156,8 @@ TEST_P(ReleasePopupTest, AMalformedNumberSendsNothingAndAReplysTextGivesWayToThe
     server().Script("POST", kChangeDevice, ScriptedReply::Json(404, {{"message", "x"}}).Times(1));
     SendNumber(phone);
     AwaitRequests(kChangeDevice, 1);
+    // The request has arrived; its reply is shown once the client has read it.
+    ASSERT_TRUE(RunUntil([&] { return !NumberError().empty(); }));
     EXPECT_EQ(NumberError(), "شماره تلفن در  اشتباه است ");
     Ok(UiDriver::Backspace("ReleaseNumber"));
     Ok(UiDriver::Click("SendRelease"));
