@@ -32,13 +32,6 @@ void Keep(const engine::Ref<Transform>& piece, const Transform& rig, Vector3& re
     if (const Transform* t = piece.Get()) restLocal = rig.InverseTransformPoint(t->position());
 }
 
-void Label(const engine::Ref<engine::TextMesh>& label, const char* prefix, float newtons, bool visible) {
-    engine::TextMesh* text = label.Get();
-    if (text == nullptr) return;
-    text->SetText(engine::Format("{0} {1:0}N", prefix, newtons));
-    if (text->gameObject().activeSelf() != visible) text->gameObject().SetActive(visible);
-}
-
 }  // namespace
 
 void Describe(engine::EnumValues<PulleySystemType>& e) {
@@ -291,20 +284,31 @@ void PulleySystemController::DrawRope() {
     line->endWidth = width;
 }
 
+void PulleySystemController::ShowLabel(const engine::Ref<engine::TextMesh>& label, const char* prefix,
+                                       float newtons, bool visible, LabelShown& shown) {
+    engine::TextMesh* text = label.Get();
+    if (text == nullptr) return;
+    if (text != shown.label || newtons != shown.newtons) {
+        text->SetText(engine::Format("{0} {1:0}N", prefix, newtons));
+        shown = {text, newtons};
+    }
+    if (text->gameObject().activeSelf() != visible) text->gameObject().SetActive(visible);
+}
+
 void PulleySystemController::ShowForceLabels(float pull) {
     const bool visible = std::fabs(pull - minHandleTravel) > kAtRest;
     switch (systemType) {
         case PulleySystemType::System1_Fixed:
-            Label(sys1.weightForceText, "F2 =", sys1.weightForceN, visible);
-            Label(sys1.handleForceText, "F1 =", sys1.weightForceN, visible);
+            ShowLabel(sys1.weightForceText, "F2 =", sys1.weightForceN, visible, _weightLabelShown);
+            ShowLabel(sys1.handleForceText, "F1 =", sys1.weightForceN, visible, _handleLabelShown);
             break;
         case PulleySystemType::System2_Movable:
-            Label(sys2.weightForceText, "F2 =", sys2.weightForceN, visible);
-            Label(sys2.handleForceText, "F1 =", sys2.weightForceN * 0.5f, visible);
+            ShowLabel(sys2.weightForceText, "F2 =", sys2.weightForceN, visible, _weightLabelShown);
+            ShowLabel(sys2.handleForceText, "F1 =", sys2.weightForceN * 0.5f, visible, _handleLabelShown);
             break;
         case PulleySystemType::System3_Compound:
-            Label(sys3.weightForceText, "F2 =", sys3.weightForceN, visible);
-            Label(sys3.handleForceText, "F1 =", sys3.weightForceN / 3.0f, visible);
+            ShowLabel(sys3.weightForceText, "F2 =", sys3.weightForceN, visible, _weightLabelShown);
+            ShowLabel(sys3.handleForceText, "F1 =", sys3.weightForceN / 3.0f, visible, _handleLabelShown);
             break;
     }
 }

@@ -12,6 +12,8 @@
 //   the range every frame, whatever the drag did.
 // - Only the active rig's objects are shown, and an object is touched only when its state differs.
 // - Missing pieces are skipped one by one; the rope keeps its points while a piece it needs is gone.
+// - A steady frame allocates nothing: the rope reuses its points and a label is formatted only when
+//   its value or its rig changes.
 // - The rope wraps each wheel with wrapSegments segments, kept within 2..16 whatever the scene says.
 #pragma once
 
@@ -122,8 +124,18 @@ class PulleySystemController : public engine::Component {
     void DrawRope();
     void ShowForceLabels(float pull);
 
+    // What a force label was last given, so that a frame formats its text only when it changes.
+    struct LabelShown {
+        const engine::TextMesh* label = nullptr;
+        float newtons = 0.0f;
+    };
+    void ShowLabel(const engine::Ref<engine::TextMesh>& label, const char* prefix, float newtons,
+                   bool visible, LabelShown& shown);
+
     // The rope's points, kept to draw without allocating once the rope has its size.
     std::vector<engine::Vector3> _ropePoints;
+    LabelShown _weightLabelShown;
+    LabelShown _handleLabelShown;
     engine::Vector3 _wheelRight;
     engine::Vector3 _wheelTop;
 };
