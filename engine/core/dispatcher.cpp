@@ -48,7 +48,7 @@ Dispatcher& Dispatcher::Main() {
 }
 
 Dispatcher::Dispatcher() {
-    AddProcessStateReset("engine::Dispatcher", [this] { Clear(); });
+    AddFinalProcessStateReset("engine::Dispatcher", [this] { Clear(); });
 }
 
 Dispatcher::~Dispatcher() {

@@ -10,6 +10,9 @@
 namespace engine {
 
 void AddProcessStateReset(std::string name, std::function<void()> reset);
+// Runs after all the others whenever it was registered: for the main-thread queue, which the
+// others' resets still post to (a dropped transfer cancels its task, whose awaiters are queued).
+void AddFinalProcessStateReset(std::string name, std::function<void()> reset);
 void ResetProcessState();
 
 }  // namespace engine

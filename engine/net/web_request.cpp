@@ -51,7 +51,7 @@ struct WebRequest::State {
     std::uint64_t expected = 0;
     TaskCompletionSource<void> completion;
 
-    void End(WebRequestResult how, std::string why) {
+    void End(WebRequestResult how, std::string why, bool canceled = false) {
         done = true;
         result = how;
         error = std::move(why);
@@ -60,7 +60,10 @@ struct WebRequest::State {
             std::error_code ignored;
             std::filesystem::remove(file, ignored);
         }
-        completion.SetResult();
+        if (canceled)
+            completion.SetCanceled();
+        else
+            completion.SetResult();
     }
 };
 
@@ -164,7 +167,14 @@ Task<void> WebRequest::SendWebRequest() {
     if (_state->maxResponseBytes > 0) transfer->SetMaxBodyBytes(_state->maxResponseBytes);
 
     std::weak_ptr<State> weak = _state;
-    transfer->OnDone([weak](detail::TransferDone& done) {
+    // Rides with the completion: when the transfer is dropped without finishing, nothing else would
+    // ever end the request, and its awaiter holds the request that holds the awaited task.
+    std::shared_ptr<void> endIfDropped(nullptr, [weak](void*) {
+        auto state = weak.lock();
+        if (state && !state->done)
+            state->End(WebRequestResult::ConnectionError, "the request was dropped", true);
+    });
+    transfer->OnDone([weak, endIfDropped](detail::TransferDone& done) {
         auto state = weak.lock();
         if (!state || state->done) return;
         state->responseCode = done.status;

@@ -12,6 +12,9 @@
 //   is aborted or disposed early, a request made with removeFileOnAbort deletes what was written.
 //   An error answer's body never goes into the file.
 // - Dispose() (or destruction) aborts a request still running. The object is move-only.
+// - A request whose transfer is dropped unfinished (the process-state reset) ends ConnectionError and
+//   its SendWebRequest() task ends canceled, so a coroutine awaiting it is freed rather than kept
+//   waiting by the request it holds.
 // - Main thread only; like every transfer it moves on at frame step 7.
 #pragma once
 

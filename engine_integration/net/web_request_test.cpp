@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/process_state.h"
 #include "engine/testing/test_support.h"
 #include "standin/infrastructure_routes.h"
 #include "standin/silent_listener.h"
@@ -175,6 +176,26 @@ TEST_F(WebRequestTest, AbortRemovesThePartialFile) {
             EXPECT_LT(std::filesystem::file_size(path), bundle.size()) << c.why;
         }
     }
+}
+
+// The process-state reset drops transfers in flight: the request ends, and a coroutine awaiting it,
+// which holds the request, is freed rather than left waiting (and leaking) for good.
+TEST_F(WebRequestTest, ADroppedTransferEndsItsRequestAndFreesTheCoroutineAwaitingIt) {
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    auto fetch = [](std::string url, std::shared_ptr<int> keep) -> Task<void> {
+        WebRequest request = WebRequest::Get(std::move(url));
+        co_await request.SendWebRequest();
+        ADD_FAILURE() << "a dropped request does not resume its awaiter as if it had finished";
+        (void)keep;
+    };
+    standin::SilentListener silent;  // never answers: the request stays in flight
+    Task<void> task = fetch(silent.BaseUrl() + "/health", std::move(held));
+    Runtime::Get().RunFrames(2);
+    ASSERT_FALSE(task.IsCompleted());
+    ResetProcessState();
+    EXPECT_TRUE(task.IsCanceled());
+    EXPECT_TRUE(watch.expired()) << "the awaiting frame is gone";
 }
 
 TEST_F(WebRequestTest, ErrorAnswersNeverReachTheFile) {
