@@ -32,13 +32,19 @@
 
 namespace lab::testing {
 
-// Keeps the class names of the payloads raised on the bus, in order.
+// Keeps the class names of the payloads raised on the bus, in order; and apart, the pages asked
+// for and the avatars chosen.
 class BusRecorder : public IEventListener {
   public:
     std::vector<std::string> heard;
     std::vector<int> coins;
+    std::vector<int> pages;
+    std::vector<std::string> avatars;
 
     void OnEvent(const IEvent& e) override {
+        if (const auto* page = dynamic_cast<const PageChangeEvent*>(&e))
+            pages.push_back(static_cast<int>(page->pageType));
+        if (const auto* avatar = dynamic_cast<const AvatarChange*>(&e)) avatars.push_back(avatar->model.id);
         if (const auto* coin = dynamic_cast<const CoinEvent*>(&e)) coins.push_back(coin->amount);
         if (dynamic_cast<const CoinEvent*>(&e)) heard.emplace_back("CoinEvent");
         if (dynamic_cast<const FinishQuest*>(&e)) heard.emplace_back("FinishQuest");

@@ -20,6 +20,7 @@
 #include "menus/level/popup_user_level.h"
 #include "menus/navigation/page_navigation_controller.h"
 #include "menus/navigation/singel_page_controller.h"
+#include "menus/profile/profile_popups.h"
 #include "menus/quest/quest_choice_presenter.h"
 #include "menus/quest/quest_experiment_presenter.h"
 #include "menus/quest/quest_popups.h"
@@ -46,6 +47,14 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
 
     // The status bar.
     registry.RegisterComponent<MetaHudPresenter>("MetaHudPresenter");
+
+    // The profile popup and its companions.
+    registry.RegisterComponent<Popup_UserProfile>("Popup_UserProfile");
+    registry.RegisterComponent<Popup_UserAvatarSelection>("Popup_UserAvatarSelection");
+    registry.RegisterComponent<Popup_ChangeDegree>("Popup_ChangeDegree");
+    registry.RegisterComponent<AvatarSelectionPresenter>("AvatarSelectionPresenter");
+    registry.RegisterComponent<SingleSmallNotificationPresenter>("SingleSmallNotificationPresenter");
+    registry.RegisterComponent<ProfileInfoPresenter>("ProfileInfoPresenter");
 
     // The school home page and its road map.
     registry.RegisterComponent<ExperimentInfoPage>("ExperimentInfoPage");

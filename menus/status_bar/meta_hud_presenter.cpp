@@ -10,8 +10,10 @@
 #include "engine/core/log.h"
 #include "infrastructure/cache/download_image_service.h"
 #include "infrastructure/data_fields.h"
+#include "infrastructure/popups/popup_loading_popup.h"
 #include "infrastructure/service_locator.h"
 #include "menus/navigation/menu_events.h"
+#include "menus/profile/profile_popups.h"
 #include "services/b2c_user_authentication/i_authenticate_user_service.h"
 
 namespace lab {
@@ -159,12 +161,31 @@ void MetaHudPresenter::OnEvent(const IEvent& e) {
     if (const auto* change = dynamic_cast<const AvatarChange*>(&e)) SetAvatar(change->model);
 }
 
+void MetaHudPresenter::OpenProfil() {
+    OpenProfile().Forget();
+}
+
+engine::Task<void> MetaHudPresenter::OpenProfile() {
+    auto self = engine::WeakSelf(this);
+    if (!_popupManager) co_return;
+    auto* overlay = _popupManager->OpenPopup<Popup_LoadingPopup>(true);
+    overlay->Setup(nullptr, kLoadingTimeout);
+    const engine::Ref<Popup_LoadingPopup> loading(*overlay);
+    ProfileTask fetch = FetchProfile(StoredPhoneNumber());
+    std::shared_ptr<UserProfileData> profile = co_await fetch;
+    auto* me = self.Lock();
+    if (!me || !profile || !me->_popupManager) co_return;
+    me->_popupManager->OpenPopup<Popup_UserProfile>(true)->Setup(*profile);
+    if (auto* shown = loading.Get()) shown->FinishLoading();
+}
+
 void MetaHudPresenter::Describe(engine::Fields<MetaHudPresenter>& f) {
     f.Base<BasePresenter>();
     f.Field("coinText", &MetaHudPresenter::coinText);
     f.Field("avatarImage", &MetaHudPresenter::avatarImage);
     f.Field("levelText", &MetaHudPresenter::levelText);
     f.Field("progressBar", &MetaHudPresenter::progressBar);
+    f.Operation("OpenProfil", &MetaHudPresenter::OpenProfil);
 }
 
 }  // namespace lab

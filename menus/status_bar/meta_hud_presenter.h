@@ -54,12 +54,17 @@ class MetaHudPresenter : public BasePresenter, public IEventListener {
 
     void OnEvent(const IEvent& e) override;
 
+    // The buttons. The profile opens behind a loading popup that closes itself after 10 s when the
+    // profile cannot be had.
+    void OpenProfil();
+
     static void Describe(engine::Fields<MetaHudPresenter>& f);
 
   private:
     engine::Task<void> RefreshStats();
     engine::Task<void> ShowCurrentAvatar();
     engine::Task<void> ShowAvatar(AvatarModel avatarModel);
+    engine::Task<void> OpenProfile();
     std::string StoredPhoneNumber() const;
 
     bool _registered = false;

@@ -3,6 +3,7 @@
 // steps end early.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,14 @@
 #include "infrastructure/data_fields.h"
 #include "infrastructure/data_manager.h"
 #include "infrastructure/event_manager.h"
-#include "infrastructure/http/i_http_request_handler.h"
+#include "menus/signed_in_consumer_fixture.h"
 #include "menus/menu_scene_fixture.h"
 #include "menus/navigation/menu_events.h"
+#include "menus/profile/profile_popups.h"
 #include "menus/status_bar/meta_hud_presenter.h"
-#include "services/layer/layer_one_services_installer_b2c.h"
 #include "standin/account_routes.h"
 #include "standin/coin_wallet.h"
 #include "standin/karname_routes.h"
-#include "testing/lab_test.h"
 
 namespace lab {
 namespace {
@@ -39,26 +39,8 @@ nlohmann::json Stats(int overallCoin, int currentXp, int nextLevelTotalXp, int l
     return stats;
 }
 
-class ConsumerStatusBarTest : public testing::LabTest {
+class ConsumerStatusBarTest : public testing::SignedInConsumerTest {
   protected:
-    static constexpr const char* kToken = "AT-bar";
-
-    void SetUp() override {
-        LabTest::SetUp();
-        SetupLayer();
-        LayerOneServicesInstallerB2C().SetupLayer();
-    }
-
-    void SignIn(std::string_view subject = "u-consumer-1",
-                std::string_view phone = standin::SeededConsumerPhone) {
-        server().AddToken(kToken, subject);
-        ServiceLocator::FindService<IHttpRequestHandler>()->SetAccessToken(kToken);
-        Data().SetValue<PhoneNumber>(std::string(phone));
-        userId = std::string(subject);
-    }
-
-    static IDataManager& Data() { return *ServiceLocator::FindService<IDataManager>(); }
-
     // The bar, once it started (its requests under way).
     MetaHudPresenter& Build() {
         auto& canvas = engine::SceneDocument::Instantiate(engine::JsonModel::ParseText(kCanvas), "Menu");
@@ -66,18 +48,8 @@ class ConsumerStatusBarTest : public testing::LabTest {
         return *canvas.transform().Find("StatusBar")->gameObject().GetComponent<MetaHudPresenter>();
     }
 
-    // Runs until the refresh of the bar has stored the coins and moved the bar, and the avatar
-    // chain has had its answers.
-    void Settle() {
-        RunUntil([] { return false; }, 1.0);
-    }
-
     static std::string Coin(MetaHudPresenter& bar) { return bar.coinText->text(); }
     static std::string Level(MetaHudPresenter& bar) { return bar.levelText->text(); }
-
-    std::size_t Sent(std::string_view path) { return server().RequestsTo(path).size(); }
-
-    std::string userId;
 };
 
 TEST_F(ConsumerStatusBarTest, WhatIsStoredShowsUntilTheStatisticsArriveAndAFailedFetchChangesNothing) {
@@ -186,6 +158,42 @@ TEST_F(ConsumerStatusBarTest, AProfileWithoutAnAvatarAsksForNone) {
     EXPECT_EQ(bar.avatarImage->sprite(), templatePicture);
 }
 
+TEST_F(ConsumerStatusBarTest, TheProfileButtonOpensTheProfileBehindALoadingPopup) {
+    SignIn();
+    Build();
+    Settle();
+    ASSERT_TRUE(engine::UiDriver::Click("StatusBar/ProfileButton"));
+    EXPECT_NE(engine::UiDriver::FindByPath("Popup_LoadingPopup"), nullptr);
+    ASSERT_TRUE(RunUntil([] { return engine::UiDriver::FindByPath("Popup_UserProfile") != nullptr; }));
+    Advance(0.6);
+    EXPECT_EQ(engine::UiDriver::FindByPath("Popup_LoadingPopup"), nullptr);
+    EXPECT_EQ(engine::UiDriver::FindByPath("Popup_UserProfile")
+                  ->GetComponent<Popup_UserProfile>()
+                  ->UserNameText->text(),
+              "سارا احمدی");
+}
+
+// Without a profile (no answer here, no consumer client in the school menu) the loading popup is
+// left to close itself.
+void ExpectALoadingPopupThatClosesAtTenSeconds(const std::function<void(double)>& advance) {
+    ASSERT_TRUE(engine::UiDriver::Click("StatusBar/ProfileButton"));
+    advance(9.8);
+    EXPECT_NE(engine::UiDriver::FindByPath("Popup_LoadingPopup"), nullptr);
+    advance(0.4);
+    EXPECT_EQ(engine::UiDriver::FindByPath("Popup_LoadingPopup"), nullptr);
+    EXPECT_EQ(engine::UiDriver::FindByPath("Popup_UserProfile"), nullptr);
+}
+
+TEST_F(ConsumerStatusBarTest, WithoutAProfileTheLoadingPopupClosesItselfAtTenSeconds) {
+    SignIn();
+    Build();
+    Settle();
+    // Past the account client's reuse window, so the button asks again.
+    Advance(2.1);
+    server().Script("GET", "/user-profile", standin::ScriptedReply::Json(500, {}));
+    ExpectALoadingPopupThatClosesAtTenSeconds([](double seconds) { Advance(seconds); });
+}
+
 class SchoolStatusBarTest : public testing::MenuSceneTest {
   protected:
     static MetaHudPresenter& Bar() {
@@ -203,6 +211,12 @@ TEST_F(SchoolStatusBarTest, TheSchoolMenuKeepsTheStoredCoinsAndShowsTheLevel) {
     EXPECT_EQ(Data().GetValue<CoinAmount>().Value, 40) << "no consumer client, no write";
     EXPECT_EQ(server().RequestsTo("/user-profile").size(), 0u);
     EXPECT_EQ(server().RequestsTo("/avatar").size(), 0u);
+}
+
+TEST_F(SchoolStatusBarTest, TheProfileButtonLeavesALoadingPopupThatClosesAtTenSeconds) {
+    LoadMenu();
+    ExpectALoadingPopupThatClosesAtTenSeconds([](double seconds) { Advance(seconds); });
+    EXPECT_EQ(server().RequestsTo("/user-profile").size(), 0u);
 }
 
 }  // namespace
