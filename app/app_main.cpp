@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "app/app_options.h"
-#include "app/placeholder_scenes.h"
 #include "app/register_app_types.h"
 #include "app/terminal_driver.h"
 #include "app_shell/content_delivery/addressable_boot_strap.h"
@@ -136,7 +135,6 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
 
     RegisterAppTypes(engine::TypeRegistry::Get());
     engine::SceneDocument::InstallSceneResolver();
-    RegisterPlaceholderScenes(variant);
     CustomResourceProviderSetup::RegisterCustomProvider();
     AddressableBootStrap::Init();
     // The first scene is a document under assets/scenes; it fixes the variant.

@@ -68,6 +68,14 @@ class LabConsumerTest : public ::testing::Test {
         student.Put(*server);
     }
 
+    // From the worlds panel the menu opens on: the world, then its experiment, downloaded, through the
+    // detail panel to the launch popup's start.
+    static std::string OpenFromWorld(const std::string& world, const std::string& experiment) {
+        return "expect " + world + "\ntap " + world + "\nwait 1\ntap " + experiment +
+               "\nexpect مگابایت\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\n"
+               "tap شروع\n";
+    }
+
     static std::string Quote(const std::string& text) {
         std::string quoted = "'";
         for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -100,17 +108,12 @@ class LabConsumerTest : public ::testing::Test {
 };
 
 TEST_F(LabConsumerTest, AShortScriptRunsToItsEndAgainstTheStandIn) {
-    Session session =
-        Run("expect Consumer edition\n"
-            "tap Open the sample experiment\n"
-            "tap دانلود\n"
-            "expect شروع\n"
-            "tap شروع\n"
-            "expect Sample experiment (placeholder)\n"
-            "ar show LabMarker\n"
-            "expect Marker found\n"
-            "tap Back to the start scene\n"
-            "expect Open the sample experiment\n");
+    Session session = Run(OpenFromWorld("دنیای حرکت", "قانون دوم نیوتن") +
+                          "expect Sample experiment (placeholder)\n"
+                          "ar show LabMarker\n"
+                          "expect Marker found\n"
+                          "tap Back to the start scene\n"
+                          "expect شروع آزمایش\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_THAT(session.output, HasSubstr("text \"Sample experiment (placeholder)\""));
     EXPECT_THAT(session.output, Not(HasSubstr("failed")));
@@ -118,139 +121,109 @@ TEST_F(LabConsumerTest, AShortScriptRunsToItsEndAgainstTheStandIn) {
 }
 
 TEST_F(LabConsumerTest, TheGasLawsExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
-    Session session =
-        Run("expect Consumer edition\n"
-            "tap Open the gas-laws experiment\n"
-            "tap دانلود\n"
-            "expect شروع\n"
-            "tap شروع\n"
-            "expect قانون‌های گازها\n"
-            // The loading dialog slides away over the scene.
-            "wait 1\n"
-            "drag Experiment/Cylinder 0 300\n"
-            "tap فشار و دما ثابت\n"
-            "slide Canvas/ValveControl/ValveSlider 1\n"
-            "wait 0.5\n"
-            "tap حجم و جرم ثابت\n"
-            "tap روشن و خاموش کردن گرما\n"
-            "wait 0.5\n"
-            "tap فشار و جرم ثابت\n"
-            "tap روشن و خاموش کردن گرما\n"
-            "expect مأموریت انجام شد\n"
-            "snapshot\n");
+    Session session = Run(OpenFromWorld("دنیای گازها", "قانون‌های گازها") +
+                          "expect دما و جرم ثابت\n"
+                          // The loading dialog slides away over the scene.
+                          "wait 1\n"
+                          "drag Experiment/Cylinder 0 300\n"
+                          "tap فشار و دما ثابت\n"
+                          "slide Canvas/ValveControl/ValveSlider 1\n"
+                          "wait 0.5\n"
+                          "tap حجم و جرم ثابت\n"
+                          "tap روشن و خاموش کردن گرما\n"
+                          "wait 0.5\n"
+                          "tap فشار و جرم ثابت\n"
+                          "tap روشن و خاموش کردن گرما\n"
+                          "expect مأموریت در حالت سه بعدی انجام شد\n"
+                          "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/gaslawspiston.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, TheGasSolubilityExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
-    Session session =
-        Run("expect Consumer edition\n"
-            "tap Open the gas-solubility experiment\n"
-            "tap دانلود\n"
-            "expect شروع\n"
-            "tap شروع\n"
-            "expect انحلال گاز در آب\n"
-            // The loading dialog slides away over the scene.
-            "wait 1\n"
-            "slide Canvas/PressureSliderControl/PressureSlider 3\n"
-            "wait 0.5\n"
-            "tap نمایش مولکول‌ها\n"
-            "slide Canvas/GaugeSliderControl/GaugeSlider 50\n"
-            "slide Canvas/PressureSliderControl/PressureSlider 0\n"
-            "expect مأموریت انجام شد\n"
-            "snapshot\n");
+    Session session = Run(OpenFromWorld("دنیای گازها", "انحلال گاز در آب") +
+                          "expect نمایش مولکول‌ها\n"
+                          // The loading dialog slides away over the scene.
+                          "wait 1\n"
+                          "slide Canvas/PressureSliderControl/PressureSlider 3\n"
+                          "wait 0.5\n"
+                          "tap نمایش مولکول‌ها\n"
+                          "slide Canvas/GaugeSliderControl/GaugeSlider 50\n"
+                          "slide Canvas/PressureSliderControl/PressureSlider 0\n"
+                          "expect مأموریت در حالت سه بعدی انجام شد\n"
+                          "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/gassolubility.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, TheGasExchangeExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
-    Session session =
-        Run("expect Consumer edition\n"
-            "tap Open the gas-exchange experiment\n"
-            "tap دانلود\n"
-            "expect شروع\n"
-            "tap شروع\n"
-            "expect تبادل گاز میان هوا و آب\n"
-            // The loading dialog slides away over the scene.
-            "wait 1\n"
-            "slide Canvas/PressureSliderControl/PressureSlider 3\n"
-            "wait 0.5\n"
-            "slide Canvas/PressureSliderControl/PressureSlider 0\n"
-            "expect مأموریت انجام شد\n"
-            "snapshot\n");
+    Session session = Run(OpenFromWorld("دنیای گازها", "تبادل گاز میان هوا و آب") +
+                          "expect فشار گاز: ۰، ۳۰، ۶۰، ۱۰۰\n"
+                          // The loading dialog slides away over the scene.
+                          "wait 1\n"
+                          "slide Canvas/PressureSliderControl/PressureSlider 3\n"
+                          "wait 0.5\n"
+                          "slide Canvas/PressureSliderControl/PressureSlider 0\n"
+                          "expect مأموریت در حالت سه بعدی انجام شد\n"
+                          "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/gaswaterexchange.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, ThePulleyExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
-    Session session =
-        Run("expect Consumer edition\n"
-            "tap Open the pulley experiment\n"
-            "tap دانلود\n"
-            "expect شروع\n"
-            "tap شروع\n"
-            "expect قرقره‌ها\n"
-            // The loading dialog slides away over the scene.
-            "wait 1\n"
-            "drag Experiment/Rigs/FixedHandle 0 -400\n"
-            "tap قرقره‌ی متحرک\n"
-            "drag Experiment/Rigs/MovableHandle 0 400\n"
-            "tap قرقره‌ی مرکب\n"
-            "drag Experiment/Rigs/CompoundHandle 0 400\n"
-            "expect مأموریت انجام شد\n"
-            "snapshot\n");
+    Session session = Run(OpenFromWorld("دنیای ماشین‌ها", "قرقره‌ها") +
+                          "expect قرقره‌ی متحرک\n"
+                          // The loading dialog slides away over the scene.
+                          "wait 1\n"
+                          "drag Experiment/Rigs/FixedHandle 0 -400\n"
+                          "tap قرقره‌ی متحرک\n"
+                          "drag Experiment/Rigs/MovableHandle 0 400\n"
+                          "tap قرقره‌ی مرکب\n"
+                          "drag Experiment/Rigs/CompoundHandle 0 400\n"
+                          "expect مأموریت در حالت سه بعدی انجام شد\n"
+                          "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/pulleys.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, TheWorkExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
-    Session session =
-        Run("expect Consumer edition\n"
-            "tap Open the work experiment\n"
-            "tap دانلود\n"
-            "expect شروع\n"
-            "tap شروع\n"
-            "expect شروع حرکت\n"
-            "wait 1\n"
-            "slide Canvas/AngleSliderControl/AngleSlider 2\n"
-            "wait 0.6\n"
-            "tap شروع حرکت\n"
-            "expect 10 J\n"
-            "tap از نو\n"
-            "slide Canvas/AngleSliderControl/AngleSlider 1\n"
-            "wait 0.6\n"
-            "tap شروع حرکت\n"
-            "expect 17 J\n"
-            "expect مأموریت انجام شد\n"
-            "snapshot\n");
+    Session session = Run(OpenFromWorld("دنیای ماشین‌ها", "کار") +
+                          "expect شروع حرکت\n"
+                          "wait 1\n"
+                          "slide Canvas/AngleSliderControl/AngleSlider 2\n"
+                          "wait 0.6\n"
+                          "tap شروع حرکت\n"
+                          "expect 10 J\n"
+                          "tap از نو\n"
+                          "slide Canvas/AngleSliderControl/AngleSlider 1\n"
+                          "wait 0.6\n"
+                          "tap شروع حرکت\n"
+                          "expect 17 J\n"
+                          "expect مأموریت در حالت سه بعدی انجام شد\n"
+                          "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/workexperiment.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {
-    Session session =
-        Run("expect Consumer edition\n"
-            "tap Open the power experiment\n"
-            "tap دانلود\n"
-            "expect شروع\n"
-            "tap شروع\n"
-            "expect شروع حرکت\n"
-            "wait 1\n"
-            "tap شروع حرکت\n"
-            "wait 2.7\n"
-            "slide Canvas/MotorSliderControl/MotorSlider 1\n"
-            "tap شروع حرکت\n"
-            "wait 1.7\n"
-            "slide Canvas/MotorSliderControl/MotorSlider 2\n"
-            "tap شروع حرکت\n"
-            "expect مأموریت انجام شد\n"
-            "snapshot\n");
+    Session session = Run(OpenFromWorld("دنیای ماشین‌ها", "توان") +
+                          "expect شروع حرکت\n"
+                          "wait 1\n"
+                          "tap شروع حرکت\n"
+                          "wait 2.7\n"
+                          "slide Canvas/MotorSliderControl/MotorSlider 1\n"
+                          "tap شروع حرکت\n"
+                          "wait 1.7\n"
+                          "slide Canvas/MotorSliderControl/MotorSlider 2\n"
+                          "tap شروع حرکت\n"
+                          "expect مأموریت در حالت سه بعدی انجام شد\n"
+                          "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {
-    Session session = Run("expect Consumer edition\nexpect A screen that never comes\nsnapshot\n");
+    Session session = Run("expect دنیای حرکت\nexpect A screen that never comes\nsnapshot\n");
     EXPECT_EQ(session.exitCode, 1) << session.output;
     EXPECT_THAT(session.output, HasSubstr("step 2 (script line 2: expect A screen that never comes) failed"));
     EXPECT_THAT(session.output, Not(HasSubstr("> [3]")));
@@ -382,8 +355,8 @@ std::vector<std::string> Transcript(const std::string& output) {
     return lines;
 }
 
-// Lines typed while an expect waits (and while the popups a tap opened download) run after it, in
-// order, each answering in its turn; back answers whether or not anything took it.
+// Lines typed while an expect waits run after it, in order, each answering in its turn; back
+// answers whether or not anything took it.
 TEST_F(LabConsumerTest, ATypedSessionAnswersEveryLineInOrder) {
     TypedApp app(server->BaseUrl(), dir / "app");
     ASSERT_TRUE(app.started());
@@ -393,15 +366,6 @@ TEST_F(LabConsumerTest, ATypedSessionAnswersEveryLineInOrder) {
         "fly away\n"
         "tap Nowhere\n"
         "back\n"
-        "tap Open the sample experiment\n"
-        "expect دانلود\n"
-        "tap دانلود\n"
-        "wait 2\n"
-        "tap شروع\n"
-        "expect Sample experiment (placeholder)\n"
-        "wait 1\n"
-        "back\n"
-        "expect Open the sample experiment\n"
         "quit\n");
     EXPECT_EQ(app.Finish(), 0) << app.output;
 

@@ -1,10 +1,10 @@
 // Both variants started as the executables start them, driven by the terminal driver's commands on
 // the in-process stand-in: a fresh school install signs in through the slides, the number and the
-// issued code to the preload and the menu placeholder; a fresh consumer install signs up through
-// the registration form and is renewed at the next start; an account bound to another device is
+// issued code to the preload and the menu; a fresh consumer install signs up through the
+// registration form and is renewed at the next start; an account bound to another device is
 // released and signed in again in either variant; a signed-in consumer runs through the preload to
-// the menu placeholder; and from the menu placeholder a signed-in student of either variant
-// downloads, opens and leaves the sample experiment.
+// the menu; and from the consumer menu's worlds a signed-in consumer downloads, opens and leaves the
+// sample experiment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +49,6 @@ class StartUpSessionTest : public testing::LabTest {
     // Starts the variant's first scene and runs the script to its end; the driver's exit code.
     // `everyFrame` runs after each frame.
     int Run(AppVariant variant, const std::string& script, const std::function<void()>& everyFrame = {}) {
-        RegisterPlaceholderScenes(variant);
         // As the executables start: the content hooks are set before the first scene.
         AddressableBootStrap::Init();
         engine::SceneManager::LoadScene(std::string(FirstSceneName(variant)));
@@ -178,7 +177,8 @@ expect کد پیامک شده را وارد کنید
 sms )") + kFixedCode + R"(
 type Code )" + kFixedCode + R"(
 tap SubmitCode
-expect Consumer edition: placeholder menu scene
+expect دنیای حرکت
+wait 2
 )";
     EXPECT_EQ(Run(AppVariant::Consumer, script), 0) << out.str();
     EXPECT_EQ(server().RequestsTo("/corva-configs").size(), 1u);
@@ -195,8 +195,7 @@ expect Consumer edition: placeholder menu scene
 
     // The next start renews the sign-up's tokens, which marks the consumer registered; the preload
     // follows, no sign-in.
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect 50%\nexpect Consumer edition: placeholder menu scene\n"), 0)
-        << out.str();
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 50%\nexpect دنیای حرکت\nwait 2\n"), 0) << out.str();
     EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 1u);
     EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
 }
@@ -208,7 +207,7 @@ TEST_F(StartUpSessionTest, ABoundConsumerAccountIsReleasedAndSignsInAgain) {
                                "sms " +
                                kFixedCode + "\ntype Code " + kFixedCode +
                                "\ntap SubmitCode\n"
-                               "expect Consumer edition: placeholder menu scene\n";
+                               "expect دنیای حرکت\nwait 2\n";
     EXPECT_EQ(Run(AppVariant::Consumer, script), 0) << out.str();
     EXPECT_EQ(server().RequestsTo("/users/change-device").size(), 2u);
     EXPECT_EQ(testing::StoredValue<UserId>().value_or(""), "u-consumer-bound");
@@ -232,47 +231,47 @@ TEST_F(StartUpSessionTest, ABoundSchoolAccountIsReleasedAndSignsInAgain) {
     ExpectNoSecretLogged();
 }
 
-// A consumer who signed in earlier runs through the preload to the menu placeholder, renewed.
-TEST_F(StartUpSessionTest, ASignedInConsumerReachesTheMenuPlaceholderRenewed) {
+// A consumer who signed in earlier runs through the preload to the menu, renewed.
+TEST_F(StartUpSessionTest, ASignedInConsumerReachesTheMenuRenewed) {
     testing::SignedInStudent student;
     student.school = false;
     student.userId = student.Subject();
     student.Put(server());
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect Consumer edition: placeholder menu scene\n"), 0) << out.str();
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect دنیای حرکت\nwait 2\n"), 0) << out.str();
     EXPECT_NE(testing::StoredValue<AccessToken>().value_or(""), student.accessToken);
     EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
 }
 
-// A signed-in student of either variant reaches the menu placeholder, which offers the sample
-// experiment as the menus will: the download offer, the download, the launch popup. The experiment
-// opens, and its back button lands in the variant's menu again. Every content request carries the
-// sign-in renewed at this start.
-class ContentSessionTest : public StartUpSessionTest, public ::testing::WithParamInterface<AppVariant> {};
-
-TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRenewedBearer) {
-    const bool school = GetParam() == AppVariant::School;
+// A signed-in consumer picks the first world in the worlds panel and its sample experiment: the
+// download offer, the download, the detail panel, the launch popup. The experiment opens, and its
+// back button lands in the menu again, which reopens the experiment's panel. Every content request
+// carries the sign-in renewed at this start.
+TEST_F(StartUpSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRenewedBearer) {
     standin::ContentShelf shelf(server().Store());
     standin::PublishOptions options;
     options.padToBytes = 256 * 1024;
     standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content" / kSampleExperimentKey,
                                   "placeholderexperiment.bundle", options);
     testing::SignedInStudent student;
-    student.school = school;
+    student.school = false;
     student.userId = student.Subject();
     student.Put(server());
-    const std::string edition = school ? "School edition" : "Consumer edition";
-    const std::string script = "expect " + edition +
-                               ": placeholder menu scene\n"
-                               "tap Open the sample experiment\n"
-                               "expect 0مگابایت\n"
-                               "tap دانلود\n"
-                               "expect شروع\n"
-                               "tap شروع\n"
-                               "expect Sample experiment (placeholder)\n"
-                               "tap Back to the start scene\n"
-                               "expect " +
-                               edition + ": placeholder menu scene\n";
-    ASSERT_EQ(Run(GetParam(), script), 0) << out.str();
+    const std::string script =
+        "expect دنیای حرکت\n"
+        "tap دنیای حرکت\n"
+        "wait 1\n"
+        "tap قانون دوم نیوتن\n"
+        "expect 0مگابایت\n"
+        "tap دانلود\n"
+        "expect شروع آزمایش\n"
+        "tap شروع آزمایش\n"
+        "expect اطلاعات آزمایش\n"
+        "tap شروع\n"
+        "expect Sample experiment (placeholder)\n"
+        "tap Back to the start scene\n"
+        "expect شروع آزمایش\n"
+        "wait 2\n";
+    ASSERT_EQ(Run(AppVariant::Consumer, script), 0) << out.str();
 
     EXPECT_EQ(testing::StoredValue<DownloadedExperiment>()->size(), 1u);
     const std::string renewed = testing::StoredValue<AccessToken>().value_or("");
@@ -286,14 +285,6 @@ TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, ContentSessionTest,
-                         // The school variant lands in its real menu now, where the road map offers
-                         // experiments (menus/ tests that road).
-                         ::testing::Values(AppVariant::Consumer),
-                         [](const ::testing::TestParamInfo<AppVariant>& info) {
-                             return info.param == AppVariant::School ? "School" : "Consumer";
-                         });
-
 // The renewal rotates the refresh token: the next start must send the one the last renewal stored,
 // or the stand-in, which closed the old session, refuses it.
 TEST_F(StartUpSessionTest, TheNextStartSendsTheRenewedRefreshToken) {
@@ -301,15 +292,13 @@ TEST_F(StartUpSessionTest, TheNextStartSendsTheRenewedRefreshToken) {
     student.school = false;
     student.userId = student.Subject();
     student.Put(server());
-    ASSERT_EQ(Run(AppVariant::Consumer, "expect Consumer edition: placeholder menu scene\n"), 0) << out.str();
+    ASSERT_EQ(Run(AppVariant::Consumer, "expect دنیای حرکت\nwait 2\n"), 0) << out.str();
     const std::string renewed = testing::StoredValue<RefreshToken>().value_or("");
     ASSERT_FALSE(renewed.empty());
     ASSERT_NE(renewed, student.refreshToken);
 
-    // The menu placeholder is still up when the script starts: the preload's figure shows the
-    // start ran again.
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect 0%\nexpect Consumer edition: placeholder menu scene\n"), 0)
-        << out.str();
+    // The menu is still up when the script starts: the preload's figure shows the start ran again.
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 0%\nexpect دنیای حرکت\nwait 2\n"), 0) << out.str();
     const auto renewals = server().RequestsTo("/auth/refresh");
     ASSERT_EQ(renewals.size(), 2u);
     EXPECT_NE(renewals[1].body.find(renewed), std::string::npos) << renewals[1].body;

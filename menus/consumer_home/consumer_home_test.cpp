@@ -144,7 +144,7 @@ TEST_F(ConsumerHomeTest, AnEmptyWorldShowsNoCard) {
         ScriptedReply::Json(200, {{"worldId", "world-empty"}, {"experiments", nlohmann::json::array()}}));
     LoadMenu();
     ASSERT_FALSE(ShownCards().empty());
-    Home().ChangeTab(4);
+    Home().ChangeTab(static_cast<int>(Worlds().size()) - 1);
     ASSERT_TRUE(RunUntil([] { return ShownCards().empty(); }));
     EXPECT_TRUE(ShownSchoolCards().empty());
 }
@@ -181,7 +181,7 @@ TEST_F(ConsumerHomeTest, TheExperimentChosenLastReopensItsPanelAtOnce) {
     Data().SetValue<IsExperimentStart>(1);
     Data().SetValue<OpenApp>(0);
     LoadMenu();
-    ASSERT_TRUE(RunUntil([] { return DetailPanel().isOpened(); }));
+    ASSERT_TRUE(RunUntil([] { return DetailPanel().isOpened(); }, 30.0));
     EXPECT_FLOAT_EQ(DetailPanel().transform().localPosition().y, 0.0f) << "no slide";
     EXPECT_EQ(DetailPanel()._roadmapModel.id, standin::NewtonExperimentId);
     EXPECT_EQ(Home()._model.time, 65);
@@ -207,7 +207,7 @@ TEST_F(ConsumerHomeTest, ACardLeadsToTheDownloadOfferAndAFinishedDownloadToThePa
     EXPECT_EQ(Data().GetValue<SelectedExperiment>().Text(), standin::NewtonExperimentId);
     EXPECT_EQ(Data().GetValue<SelectedExperimentId>().Text(), standin::NewtonExperimentId);
     finishDownload();
-    ASSERT_TRUE(RunUntil([] { return DetailPanel().isOpened(); }));
+    ASSERT_TRUE(RunUntil([] { return DetailPanel().isOpened(); }, 30.0));
     EXPECT_EQ(DetailPanel()._roadmapModel.id, standin::NewtonExperimentId);
 }
 

@@ -27,8 +27,10 @@ class ConsumerMenuTest : public MenuTestBase {
     // Where the preload's merge puts each world.
     static constexpr int kMotion = 0;
     static constexpr int kMatter = 1;
-    static constexpr int kLab = 2;
-    static constexpr int kSchool = 3;
+    static constexpr int kGases = 2;
+    static constexpr int kMachines = 3;
+    static constexpr int kLab = 4;
+    static constexpr int kSchool = 5;
 
     void SetUp() override {
         MenuTestBase::SetUp();
@@ -60,7 +62,8 @@ class ConsumerMenuTest : public MenuTestBase {
         ASSERT_TRUE(
             RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "ChooseExperienceB2C"; }));
         ASSERT_TRUE(RunUntil(
-            [&] { return log().Count(engine::LogLevel::Info, "Load all file") > builds && !LoadingShown(); }, 30.0));
+            [&] { return log().Count(engine::LogLevel::Info, "Load all file") > builds && !LoadingShown(); },
+            30.0));
     }
 
     static B2C::Navigation::Page::ExperimentInfoPage& Home() {

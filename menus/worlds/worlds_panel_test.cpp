@@ -34,7 +34,7 @@ class WorldsPanelTest : public testing::ConsumerMenuTest {
 
 TEST_F(WorldsPanelTest, EachWorldHasACardWithItsCoursesDiamondsAndAccess) {
     LoadWithCards();
-    ASSERT_EQ(Panel().worldItems.size(), 4u);
+    ASSERT_EQ(Panel().worldItems.size(), 6u);
     EXPECT_EQ(Card(kMotion).textTitle->text(), "دنیای حرکت");
     EXPECT_EQ(Card(kMotion).textDescription->text(), " 3  آزمایش  فیزیک  \n  1  آزمایش  شیمی ");
     EXPECT_EQ(Card(kSchool).textDescription->text(), " 1  آزمایش  فیزیک ") << "one course, one line";
@@ -47,11 +47,11 @@ TEST_F(WorldsPanelTest, EachWorldHasACardWithItsCoursesDiamondsAndAccess) {
 
     EXPECT_TRUE(Card(kMatter).LockItem->activeSelf()) << "the profile closes it";
     EXPECT_FALSE(Card(kMatter).unLockItem->activeSelf());
-    for (int open : {kMotion, kLab, kSchool}) {
+    for (int open : {kMotion, kGases, kMachines, kLab, kSchool}) {
         EXPECT_FALSE(Card(open).LockItem->activeSelf()) << open << " is not listed, so open";
         EXPECT_TRUE(Card(open).unLockItem->activeSelf()) << open;
     }
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Card(i).DeactiveItem[0]->activeSelf()) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(Card(i).DeactiveItem[0]->activeSelf()) << i;
 
     // The templates alternate, the left one first.
     auto pictureX = [](int i) {
@@ -104,7 +104,7 @@ TEST_F(WorldsPanelTest, ABuildWhoseProfileComesAfterANewerOnesIsDropped) {
     Panel().GenerateWorldItems();
     ASSERT_TRUE(RunUntil([&] { return fast.IsCompleted() && slow.IsCompleted(); }));
     Step(2);
-    ASSERT_EQ(Panel().worldItems.size(), 4u);
+    ASSERT_EQ(Panel().worldItems.size(), 6u);
     const engine::Ref<WorldItem> newest(*Panel().worldItems[0]);
     for (const auto& card : shown) EXPECT_FALSE(card.IsAlive()) << "the newer build replaced them";
     Advance(1.0);

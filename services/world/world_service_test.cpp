@@ -32,7 +32,7 @@ TEST_F(WorldServiceTest, BothListsAreReadWithTheirExperiments) {
 
     ASSERT_TRUE(worlds);
     EXPECT_EQ(server().LastRequest()->target, "/world");
-    ASSERT_EQ(worlds->Worlds.size(), 3u);
+    ASSERT_EQ(worlds->Worlds.size(), 5u);
     const ExperienceItem& motion = worlds->Worlds[0];
     EXPECT_EQ(motion.Id, "world-motion");
     EXPECT_EQ(motion.Slug, "دنیای حرکت");
