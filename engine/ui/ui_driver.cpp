@@ -259,6 +259,16 @@ GameObject* UiDriver::FindByPath(std::string_view path) {
     return best;
 }
 
+namespace {
+
+// Something from the element up takes a tap.
+bool HasTapHandler(GameObject& element) {
+    return ExecuteEvents::GetEventHandler<IPointerClickHandler>(&element) ||
+           ExecuteEvents::GetEventHandler<IPointerDownHandler>(&element);
+}
+
+}  // namespace
+
 GameObject* UiDriver::FindByText(std::string_view text) {
     const ScreenState screen;
     GameObject* best = nullptr;
@@ -269,7 +279,9 @@ GameObject* UiDriver::FindByText(std::string_view text) {
         const Text* label = e.object->GetComponent<Text>();
         if (!label || !label->IsShown() || label->text().empty()) continue;
         if (label->text() != text && label->displayText() != text) continue;
-        const bool tappable = CheckTap(screen, *e.object, WidgetFor(*e.object)).ok;
+        // A label that nothing around it answers a tap on cannot be tapped, however visible.
+        const bool tappable =
+            CheckTap(screen, *e.object, WidgetFor(*e.object)).ok && HasTapHandler(*e.object);
         if (!best || (tappable && !bestTappable) || (tappable == bestTappable && e.DrawsAbove(*bestEntry))) {
             best = e.object;
             bestTappable = tappable;
@@ -311,9 +323,7 @@ UiActionResult UiDriver::Click(GameObject& element) {
     const ScreenState screen;
     Selectable* widget = WidgetFor(element);
     if (UiActionResult check = CheckTap(screen, element, widget); !check) return check;
-    if (!ExecuteEvents::GetEventHandler<IPointerClickHandler>(&element) &&
-        !ExecuteEvents::GetEventHandler<IPointerDownHandler>(&element))
-        return UiActionResult::Refused(PathOf(element) + " has nothing to tap");
+    if (!HasTapHandler(element)) return UiActionResult::Refused(PathOf(element) + " has nothing to tap");
     SendTap(element);
     return UiActionResult::Ok();
 }

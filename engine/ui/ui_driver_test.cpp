@@ -74,6 +74,15 @@ TEST_F(UiDriverTest, RefusedTapsSayWhy) {
     (void)gone;
 }
 
+// A tap by text goes to the button showing it, not to a plain label with the same text drawn above.
+TEST_F(UiDriverTest, ATapByTextPrefersWhatTakesATap) {
+    int clicks = 0;
+    MakeButton("Physics", canvas, "فیزیک", {0, 300}).onClick.AddListener([&] { ++clicks; });
+    Label("Course", canvas, "فیزیک", {300, 100}, {0, -300});
+    EXPECT_TRUE(UiDriver::Click("فیزیک"));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiDriverTest, OnlyTheTopMostOpenPopupCanBeTapped) {
     GameObject& lower = OpenPopup("Popup_Loading");
     MakeButton("Cancel", lower, "لغو");
