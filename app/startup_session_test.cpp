@@ -1,10 +1,10 @@
 // Both variants started as the executables start them, driven by the terminal driver's commands on
 // the in-process stand-in: a fresh school install signs in through the slides, the number and the
-// issued code to the preload and the menu; a fresh consumer install signs up through the
-// registration form and is renewed at the next start; an account bound to another device is
+// issued code to the preload and the school menu; a fresh consumer install signs up through
+// the registration form and is renewed at the next start; an account bound to another device is
 // released and signed in again in either variant; a signed-in consumer runs through the preload to
-// the menu; and from the consumer menu's worlds a signed-in consumer downloads, opens and leaves the
-// sample experiment.
+// the menu; and from the consumer menu's worlds or the school road map a signed-in
+// student downloads, opens and leaves the sample experiment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,83 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/app_variant.h"
-#include "app/placeholder_scenes.h"
-#include "app/terminal_driver.h"
-#include "app_shell/content_delivery/addressable_boot_strap.h"
+#include "app/scripted_session_fixture.h"
 #include "app_shell/startup/signed_in_student.h"
-#include "engine/core/runtime.h"
-#include "engine/core/scene.h"
-#include "engine/serial/scene_document.h"
 #include "engine/ui/ui_driver.h"
 #include "infrastructure/data_fields.h"
 #include "standin/account_routes.h"
-#include "standin/content_pack.h"
-#include "standin/content_shelf.h"
-#include "testing/lab_test.h"
 
 namespace lab {
 namespace {
 
-class StartUpSessionTest : public testing::LabTest {
-  protected:
-    void SetUp() override {
-        LabTest::SetUp();
-        engine::SceneDocument::InstallSceneResolver();
-    }
-
-    standin::StandInServer::Options StandInOptions() const override {
-        standin::StandInServer::Options options;
-        options.fixedOneTimeCode = kFixedCode;
-        return options;
-    }
-
-    static constexpr const char* kFixedCode = "24680";
-
-    // Starts the variant's first scene and runs the script to its end; the driver's exit code.
-    // `everyFrame` runs after each frame.
-    int Run(AppVariant variant, const std::string& script, const std::function<void()>& everyFrame = {}) {
-        // As the executables start: the content hooks are set before the first scene.
-        AddressableBootStrap::Init();
-        engine::SceneManager::LoadScene(std::string(FirstSceneName(variant)));
-        TerminalSettings settings;
-        settings.scripted = true;
-        // Frames here run on a fake clock; the stand-in answers in wall time.
-        settings.expectTimeout = 60.0;
-        TerminalDriver driver(out, err, settings);
-        if (!driver.LoadScript(script)) return -1;
-        // The codes the stand-in issues reach the phone as text messages, which the script reads
-        // before it types them.
-        standin::SetOneTimeCodeAnnouncer([&driver](const std::string& phoneNumber, const std::string& code) {
-            driver.DeliverMessage("one-time code for " + phoneNumber + ": " + code);
-        });
-        for (int i = 0; i < 20000 && driver.Tick(); ++i) {
-            engine::Runtime::Get().Step();
-            if (everyFrame) everyFrame();
-        }
-        standin::SetOneTimeCodeAnnouncer(nullptr);
-        return driver.exitCode();
-    }
-
-    // Neither the code nor the stored tokens reach a log line.
-    void ExpectNoSecretLogged() {
-        std::vector<std::string> secrets = {kFixedCode, testing::StoredValue<AccessToken>().value_or("?"),
-                                            testing::StoredValue<RefreshToken>().value_or("?")};
-        const std::string baseUrl = server().BaseUrl();  // its port may hold the code's digits
-        for (const auto& line : log().Lines()) {
-            std::string text = line.text;
-            for (auto at = text.find(baseUrl); at != std::string::npos; at = text.find(baseUrl, at))
-                text.erase(at, baseUrl.size());
-            for (const auto& secret : secrets) {
-                if (secret.empty()) continue;
-                EXPECT_EQ(text.find(secret), std::string::npos) << "logged: " << line.text;
-            }
-        }
-    }
-
-    std::ostringstream out;
-    std::ostringstream err;
-};
+class StartUpSessionTest : public testing::ScriptedSessionTest {};
 
 // The consumer's number page, and the code page once the number was sent.
 std::string ConsumerCodeFor(const std::string& typedNumber, const std::string& code) {
@@ -108,24 +41,9 @@ std::string ReleaseOf(const std::string& number, const std::string& code) {
 // The script a student's first start reads as: three slides, the with-school page, the number in
 // Persian digits, the code the stand-in sent, the profile confirmed, the preload, the menu.
 TEST_F(StartUpSessionTest, AFreshSchoolInstallSignsInToTheMenu) {
-    const std::string script = std::string(R"(expect آزمایشگاه در جیب شما
-tap بعدی
-tap بعدی
-tap ورود
-toggle WithSchool on
-tap ادامه
-type NumberField ۰۹۱۲۱۱۱۱۱۱۱
-tap دریافت کد
-expect تأیید شماره موبایل
-sms )") + kFixedCode + R"(
-type CodeInput )" + kFixedCode +
-                               R"(
-tap تأیید
-expect اطلاعات شما را درست وارد کرده‌ایم؟
-expect دبیرستان علامه حلی
+    const std::string script = FreshSchoolSignIn() + R"(expect دبیرستان علامه حلی
 tap اطلاعات درست است
 expect همه
-wait 2
 )";
     std::vector<std::string> percentages;
     auto watchProgress = [&percentages] {
@@ -136,6 +54,7 @@ wait 2
             percentages.push_back(shown);
     };
     EXPECT_EQ(Run(AppVariant::School, script, watchProgress), 0) << out.str();
+    LetCardPicturesLand();
     EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 0u);
     EXPECT_EQ(server().RequestsTo("/corva-configs").size(), 0u)
         << "a student who must sign in is not checked";
@@ -195,7 +114,8 @@ wait 2
 
     // The next start renews the sign-up's tokens, which marks the consumer registered; the preload
     // follows, no sign-in.
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect 50%\nexpect دنیای حرکت\nwait 2\n"), 0) << out.str();
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 50%\nexpect دنیای حرکت\nwait 2\n"), 0)
+        << out.str();
     EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 1u);
     EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
 }
@@ -224,15 +144,16 @@ TEST_F(StartUpSessionTest, ABoundSchoolAccountIsReleasedAndSignsInAgain) {
         "\ntap تأیید\n" + ReleaseOf(phone, code) + "tap دریافت کد\nexpect 44\nsms " + code +
         "\ntype CodeInput " + code +
         "\ntap تأیید\nexpect اطلاعات شما را درست وارد کرده‌ایم؟\n"
-        "tap اطلاعات درست است\nexpect همه\nwait 2\n";
+        "tap اطلاعات درست است\nexpect همه\n";
     EXPECT_EQ(Run(AppVariant::School, script), 0) << out.str();
+    LetCardPicturesLand();
     EXPECT_EQ(server().RequestsTo("/users/change-device").size(), 2u);
     EXPECT_EQ(testing::StoredValue<UserId>().value_or(""), "u-school-bound");
     ExpectNoSecretLogged();
 }
 
-// A consumer who signed in earlier runs through the preload to the menu, renewed.
-TEST_F(StartUpSessionTest, ASignedInConsumerReachesTheMenuRenewed) {
+// A consumer who signed in earlier runs through the preload to the menu placeholder, renewed.
+TEST_F(StartUpSessionTest, ASignedInConsumerReachesTheMenuPlaceholderRenewed) {
     testing::SignedInStudent student;
     student.school = false;
     student.userId = student.Subject();
@@ -242,48 +163,60 @@ TEST_F(StartUpSessionTest, ASignedInConsumerReachesTheMenuRenewed) {
     EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
 }
 
-// A signed-in consumer picks the first world in the worlds panel and its sample experiment: the
-// download offer, the download, the detail panel, the launch popup. The experiment opens, and its
-// back button lands in the menu again, which reopens the experiment's panel. Every content request
-// carries the sign-in renewed at this start.
-TEST_F(StartUpSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRenewedBearer) {
-    standin::ContentShelf shelf(server().Store());
-    standin::PublishOptions options;
-    options.padToBytes = 256 * 1024;
-    standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content" / kSampleExperimentKey,
-                                  "placeholderexperiment.bundle", options);
+// A signed-in student of either variant reaches the menu, which offers the sample experiment: the
+// download offer, the download, the launch popup (at school through the road-map card and the
+// detail panel). The experiment opens, and its back button lands in the variant's menu again. Every
+// content request carries the sign-in renewed at this start.
+class ContentSessionTest : public StartUpSessionTest, public ::testing::WithParamInterface<AppVariant> {};
+
+TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRenewedBearer) {
+    const bool school = GetParam() == AppVariant::School;
+    // The consumer's first world offers the sample; the school road map lists it as a card.
+    PutSampleOnTheRoadMap(256 * 1024);
     testing::SignedInStudent student;
-    student.school = false;
+    student.school = school;
     student.userId = student.Subject();
     student.Put(server());
-    const std::string script =
-        "expect دنیای حرکت\n"
-        "tap دنیای حرکت\n"
-        "wait 1\n"
-        "tap قانون دوم نیوتن\n"
-        "expect 0مگابایت\n"
-        "tap دانلود\n"
-        "expect شروع آزمایش\n"
-        "tap شروع آزمایش\n"
-        "expect اطلاعات آزمایش\n"
-        "tap شروع\n"
-        "expect Sample experiment (placeholder)\n"
-        "tap Back to the start scene\n"
-        "expect شروع آزمایش\n"
-        "wait 2\n";
-    ASSERT_EQ(Run(AppVariant::Consumer, script), 0) << out.str();
+    const std::string script = school ? "expect همه\n"
+                                        "tap فیزیک\n"
+                                        "tap آزمایش نمونه\n"
+                                        "expect 0مگابایت\n"
+                                        "tap دانلود\n"
+                                        "expect شروع آزمایش\n"
+                                        "tap شروع آزمایش\n"
+                                        "expect اطلاعات آزمایش\n"
+                                        "tap شروع\n"
+                                        "expect Sample experiment (placeholder)\n"
+                                        "tap Back to the start scene\n"
+                                        "expect همه\n"
+                                      : "expect دنیای حرکت\n"
+                                        "tap دنیای حرکت\n"
+                                        "wait 1\n"
+                                        "tap قانون دوم نیوتن\n"
+                                        "expect 0مگابایت\n"
+                                        "tap دانلود\n"
+                                        "expect شروع آزمایش\n"
+                                        "tap شروع آزمایش\n"
+                                        "expect اطلاعات آزمایش\n"
+                                        "tap شروع\n"
+                                        "expect Sample experiment (placeholder)\n"
+                                        "tap Back to the start scene\n"
+                                        "expect شروع آزمایش\n"
+                                        "wait 2\n";
+    ASSERT_EQ(Run(GetParam(), script, {}, 200000), 0) << out.str();
+    if (school) LetCardPicturesLand();
 
     EXPECT_EQ(testing::StoredValue<DownloadedExperiment>()->size(), 1u);
     const std::string renewed = testing::StoredValue<AccessToken>().value_or("");
-    ASSERT_FALSE(renewed.empty());
     ASSERT_NE(renewed, student.accessToken);
-    for (const char* path :
-         {"/storage/addressables/catalog.json", "/storage/addressables/placeholderexperiment.bundle"}) {
-        const auto requests = server().RequestsTo(path);
-        ASSERT_EQ(requests.size(), 1u) << path;
-        EXPECT_EQ(requests[0].Header("Authorization"), "Bearer " + renewed) << path;
-    }
+    ExpectTheBearerOnEveryContentRequest();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, ContentSessionTest,
+                         ::testing::Values(AppVariant::School, AppVariant::Consumer),
+                         [](const ::testing::TestParamInfo<AppVariant>& info) {
+                             return info.param == AppVariant::School ? "School" : "Consumer";
+                         });
 
 // The renewal rotates the refresh token: the next start must send the one the last renewal stored,
 // or the stand-in, which closed the old session, refuses it.
@@ -297,8 +230,10 @@ TEST_F(StartUpSessionTest, TheNextStartSendsTheRenewedRefreshToken) {
     ASSERT_FALSE(renewed.empty());
     ASSERT_NE(renewed, student.refreshToken);
 
-    // The menu is still up when the script starts: the preload's figure shows the start ran again.
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect 0%\nexpect دنیای حرکت\nwait 2\n"), 0) << out.str();
+    // The menu placeholder is still up when the script starts: the preload's figure shows the
+    // start ran again.
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 0%\nexpect دنیای حرکت\nwait 2\n"), 0)
+        << out.str();
     const auto renewals = server().RequestsTo("/auth/refresh");
     ASSERT_EQ(renewals.size(), 2u);
     EXPECT_NE(renewals[1].body.find(renewed), std::string::npos) << renewals[1].body;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app_shell/content_delivery/popup_experiment_download_info.h"
+#include "engine/core/object.h"
 #include "engine/ui/ui_driver.h"
 #include "infrastructure/data_fields.h"
 #include "infrastructure/data_manager.h"
@@ -287,6 +289,25 @@ TEST_F(OpenRoadTest, ATapWhileTheRoadRunsStartsNothing) {
     EXPECT_EQ(offers[0].size, 52428800);
     card.OpenExperimentPanel();
     ASSERT_TRUE(RunUntil([&] { return offers.size() == 2; })) << "a tap after the road ended runs it again";
+}
+
+// The road's size reaches the offer as the student reads it: whole megabytes.
+TEST_F(OpenRoadTest, TheOfferShowsTheSizeInWholeMegabytes) {
+    menu_popups::SetDownloadOfferOpener(nullptr);
+    for (const auto& [key, shown] : {std::pair{"Big", "50مگابایت "}, std::pair{"Five", "5مگابایت "}}) {
+        SCOPED_TRACE(key);
+        SingleExperimentPresenter& card = Card(Model(key, true));
+        card.OpenExperimentPanel();
+        ASSERT_TRUE(
+            RunUntil([] { return engine::FindObjectOfType<Popup_ExperimentDownloadInfo>() != nullptr; }));
+        auto* offer = engine::FindObjectOfType<Popup_ExperimentDownloadInfo>();
+        ASSERT_NE(offer->downloadInfoText.Get(), nullptr);
+        EXPECT_EQ(offer->downloadInfoText->text(), shown);
+        Advance(0.6);
+        ServiceLocator::FindService<IPopupManager>()->RemoveAllPopups();
+        engine::Object::Destroy(card.gameObject());
+        Advance(0.6);
+    }
 }
 
 TEST_F(OpenRoadTest, AFinishedDownloadShowsTheMarkThenOpens) {
