@@ -14,13 +14,12 @@
 #include "app/terminal_driver.h"
 #include "app_shell/content_delivery/addressable_boot_strap.h"
 #include "app_shell/startup/signed_in_student.h"
-#include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/net/transfer_pump.h"
 #include "engine/serial/scene_document.h"
 #include "engine/testing/test_support.h"
 #include "infrastructure/data_fields.h"
-#include "menus/choose_experiment/single_experiment_presenter.h"
 #include "standin/account_routes.h"
 #include "standin/content_pack.h"
 #include "standin/content_shelf.h"
@@ -101,15 +100,15 @@ class ScriptedSessionTest : public LabTest {
     }
 
     // The sample experiment as the road map's one entry (physics, and so on the "همه" page too),
-    // with the experiment `experimentId` behind its detail panel and its bundle on the content
-    // shelf padded to `bytes`.
-    void PutSampleOnTheRoadMap(std::uint64_t bytes, const std::string& experimentId = "A") {
+    // with the experiment `experimentId` behind its detail panel, `progress` steps done (each opens
+    // the next of the panel's cards) and its bundle on the content shelf padded to `bytes`.
+    void PutSampleOnTheRoadMap(std::uint64_t bytes, const std::string& experimentId = "A", int progress = 0) {
         nlohmann::json entry = standin::DefaultRoadmap()[0];
         entry["id"] = kSampleRoadmapId;
         entry["experimentId"] = experimentId;
         entry["unique_name"] = kSampleExperimentKey;
         entry["title"] = "آزمایش نمونه";
-        entry["progress"] = 0;
+        entry["progress"] = progress;
         server().Store().PutJson(standin::RoadmapTable, kSampleRoadmapId, entry);
         standin::ContentShelf shelf(server().Store());
         standin::PublishOptions options;
@@ -118,16 +117,17 @@ class ScriptedSessionTest : public LabTest {
                                       kSampleBundle, options);
     }
 
-    // The road map's card pictures are downloads of their own: they land before the test ends.
-    void LetCardPicturesLand() {
+    // The road map's card pictures are downloads of their own, and a card rebuilt or left meanwhile
+    // does not take its download along: every transfer ends, and its continuation runs, before the
+    // test does.
+    void LetDownloadsLand() {
         EXPECT_TRUE(RunUntil(
             [] {
-                for (auto* card :
-                     engine::FindObjectsOfType<meta::ChooseExperiment::SingleExperimentPresenter>())
-                    if (card->LoadingItem && card->LoadingItem->activeInHierarchy()) return false;
-                return true;
+                return !engine::detail::TransferPump::Exists() ||
+                       engine::detail::TransferPump::Get().RunningCount() == 0;
             },
             30.0));
+        Step(3);
     }
 
     // The catalogue and the sample bundle were each fetched once, with the stored sign-in's bearer.

@@ -54,7 +54,7 @@ expect همه
             percentages.push_back(shown);
     };
     EXPECT_EQ(Run(AppVariant::School, script, watchProgress), 0) << out.str();
-    LetCardPicturesLand();
+    LetDownloadsLand();
     EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 0u);
     EXPECT_EQ(server().RequestsTo("/corva-configs").size(), 0u)
         << "a student who must sign in is not checked";
@@ -146,7 +146,7 @@ TEST_F(StartUpSessionTest, ABoundSchoolAccountIsReleasedAndSignsInAgain) {
         "\ntap تأیید\nexpect اطلاعات شما را درست وارد کرده‌ایم؟\n"
         "tap اطلاعات درست است\nexpect همه\n";
     EXPECT_EQ(Run(AppVariant::School, script), 0) << out.str();
-    LetCardPicturesLand();
+    LetDownloadsLand();
     EXPECT_EQ(server().RequestsTo("/users/change-device").size(), 2u);
     EXPECT_EQ(testing::StoredValue<UserId>().value_or(""), "u-school-bound");
     ExpectNoSecretLogged();
@@ -204,7 +204,7 @@ TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRe
                                         "expect شروع آزمایش\n"
                                         "wait 2\n";
     ASSERT_EQ(Run(GetParam(), script, {}, 200000), 0) << out.str();
-    if (school) LetCardPicturesLand();
+    if (school) LetDownloadsLand();
 
     EXPECT_EQ(testing::StoredValue<DownloadedExperiment>()->size(), 1u);
     const std::string renewed = testing::StoredValue<AccessToken>().value_or("");

@@ -41,19 +41,21 @@ start_standin() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
 
-  # The sample experiment, padded to a realistic size and sent in paced chunks so the download's
-  # progress can be watched.
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" --pad-to 4194304 --pace 131072:25 \
+  # The sample experiment, padded to a realistic size (5 MB as the offer shows it) and sent in paced
+  # chunks so the download's progress can be watched.
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" --pad-to 5767168 --pace 131072:25 \
     content/PlaceholderExperiment > /dev/null
   # The guided tutorials ("Tutorial3D", "TutorialAR") the experiment lists open like an experiment.
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Tutorials > /dev/null
   # The experiments, as they are.
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasLawsPiston > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasSolubility > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasWaterExchange > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Pulleys > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/WorkExperiment > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/PowerExperiment > /dev/null
+  # One large download (50 MB, as the offer shows it).
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" --pad-to 52428800 content/GasWaterExchange \
+    > /dev/null
 
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
