@@ -16,6 +16,8 @@
 #include "menus/experiment_panel/experiment_detail_presenter.h"
 #include "menus/experiment_panel/experiment_presenter.h"
 #include "menus/experiment_panel/popup_open_quest_detail.h"
+#include "menus/feedback/feedback_popups.h"
+#include "menus/feedback/popup_submit_comment.h"
 #include "menus/lab_report/lab_report_popups.h"
 #include "menus/level/popup_user_level.h"
 #include "menus/navigation/page_navigation_controller.h"
@@ -47,6 +49,12 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
 
     // The status bar.
     registry.RegisterComponent<MetaHudPresenter>("MetaHudPresenter");
+
+    // The feedback popups.
+    registry.RegisterComponent<Popup_Feedbacks>("Popup_Feedbacks");
+    registry.RegisterComponent<FeedBackCategoryPresenter>("FeedBackCategoryPresenter");
+    registry.RegisterComponent<SingleFeedBackPresenter>("SingleFeedBackPresenter");
+    registry.RegisterComponent<Popup_SubmitComment>("Popup_SubmitComment");
 
     // The profile popup and its companions.
     registry.RegisterComponent<Popup_UserProfile>("Popup_UserProfile");

@@ -12,6 +12,9 @@
 #include "infrastructure/data_fields.h"
 #include "infrastructure/popups/popup_loading_popup.h"
 #include "infrastructure/service_locator.h"
+#include "menus/coin_wallet/popup_shop.h"
+#include "menus/feedback/feedback_popups.h"
+#include "menus/level/popup_user_level.h"
 #include "menus/navigation/menu_events.h"
 #include "menus/profile/profile_popups.h"
 #include "services/b2c_user_authentication/i_authenticate_user_service.h"
@@ -161,6 +164,24 @@ void MetaHudPresenter::OnEvent(const IEvent& e) {
     if (const auto* change = dynamic_cast<const AvatarChange*>(&e)) SetAvatar(change->model);
 }
 
+void MetaHudPresenter::OpenUserInfoPopup() {
+    if (!_popupManager) return;
+    std::optional<UserStatModel> stats;
+    if (_statModel) stats = *_statModel;
+    _popupManager->OpenPopup<Popup_UserLevel>(true)->Setup(std::move(stats));
+}
+
+void MetaHudPresenter::OpenFeedBackPopup() {
+    if (_popupManager) _popupManager->OpenPopup<Popup_Feedbacks>(true)->Setup();
+}
+
+void MetaHudPresenter::OpenShop() {
+    if (!_popupManager) return;
+    // Before the first statistics the wallet gets an empty model, and shows what it can.
+    UserStatModel stats = _statModel ? *_statModel : UserStatModel{};
+    _popupManager->OpenPopup<Popup_Shop>(true)->Setup(std::move(stats)).Forget();
+}
+
 void MetaHudPresenter::OpenProfil() {
     OpenProfile().Forget();
 }
@@ -185,7 +206,10 @@ void MetaHudPresenter::Describe(engine::Fields<MetaHudPresenter>& f) {
     f.Field("avatarImage", &MetaHudPresenter::avatarImage);
     f.Field("levelText", &MetaHudPresenter::levelText);
     f.Field("progressBar", &MetaHudPresenter::progressBar);
+    f.Operation("OpenUserInfoPopup", &MetaHudPresenter::OpenUserInfoPopup);
+    f.Operation("OpenFeedBackPopup", &MetaHudPresenter::OpenFeedBackPopup);
     f.Operation("OpenProfil", &MetaHudPresenter::OpenProfil);
+    f.Operation("OpenShop", &MetaHudPresenter::OpenShop);
 }
 
 }  // namespace lab

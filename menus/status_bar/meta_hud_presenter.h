@@ -56,7 +56,10 @@ class MetaHudPresenter : public BasePresenter, public IEventListener {
 
     // The buttons. The profile opens behind a loading popup that closes itself after 10 s when the
     // profile cannot be had.
+    void OpenUserInfoPopup();
+    void OpenFeedBackPopup();
     void OpenProfil();
+    void OpenShop();
 
     static void Describe(engine::Fields<MetaHudPresenter>& f);
 

@@ -13,10 +13,12 @@
 #include "infrastructure/data_fields.h"
 #include "infrastructure/data_manager.h"
 #include "infrastructure/event_manager.h"
-#include "menus/signed_in_consumer_fixture.h"
+#include "menus/feedback/feedback_popups.h"
+#include "menus/level/popup_user_level.h"
 #include "menus/menu_scene_fixture.h"
 #include "menus/navigation/menu_events.h"
 #include "menus/profile/profile_popups.h"
+#include "menus/signed_in_consumer_fixture.h"
 #include "menus/status_bar/meta_hud_presenter.h"
 #include "standin/account_routes.h"
 #include "standin/coin_wallet.h"
@@ -171,6 +173,40 @@ TEST_F(ConsumerStatusBarTest, TheProfileButtonOpensTheProfileBehindALoadingPopup
                   ->GetComponent<Popup_UserProfile>()
                   ->UserNameText->text(),
               "سارا احمدی");
+}
+
+TEST_F(ConsumerStatusBarTest, TheLevelAndWalletButtonsHandTheirPopupsTheLastStatistics) {
+    SignIn();
+    Build();
+    Settle();
+    ASSERT_TRUE(engine::UiDriver::Click("StatusBar/LevelButton"));
+    Advance(0.6);
+    auto* level = engine::UiDriver::FindByPath("Popup_UserLevel")->GetComponent<Popup_UserLevel>();
+    ASSERT_TRUE(level->_userStatModel.has_value());
+    EXPECT_EQ(level->_userStatModel->Level, 2);
+    ServiceLocator::FindService<IPopupManager>()->RemoveAllPopups();
+    Advance(0.6);
+    ASSERT_TRUE(engine::UiDriver::Click("StatusBar/CoinButton"));
+    ASSERT_TRUE(RunUntil([] { return engine::UiDriver::FindByPath("Popup_Shop") != nullptr; }));
+}
+
+TEST_F(ConsumerStatusBarTest, BeforeAnyStatisticsTheLevelPopupGetsNoneAndTheFeedbackListIsEmpty) {
+    SignIn();
+    server().Script("GET", "/user-stats/experiments", standin::ScriptedReply::Json(500, {}));
+    Build();
+    Settle();
+    ASSERT_TRUE(engine::UiDriver::Click("StatusBar/LevelButton"));
+    Advance(0.6);
+    EXPECT_FALSE(
+        engine::UiDriver::FindByPath("Popup_UserLevel")->GetComponent<Popup_UserLevel>()->_userStatModel);
+    ServiceLocator::FindService<IPopupManager>()->RemoveAllPopups();
+    Advance(0.6);
+    // The feedback clients are the school variant's.
+    ASSERT_TRUE(engine::UiDriver::Click("StatusBar/FeedbackButton"));
+    Settle(0.6);
+    auto* feedbacks = engine::UiDriver::FindByPath("Popup_Feedbacks")->GetComponent<Popup_Feedbacks>();
+    EXPECT_TRUE(feedbacks->feedBackCategoryPresenter->_buttons.empty());
+    EXPECT_EQ(feedbacks->feedBackContainer->childCount(), 0);
 }
 
 // Without a profile (no answer here, no consumer client in the school menu) the loading popup is
