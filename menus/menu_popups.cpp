@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app_shell/content_delivery/popup_experiment_download_info.h"
+#include "app_shell/content_delivery/popup_ganje_expriment.h"
 #include "app_shell/content_delivery/popup_open_experiment_info.h"
 #include "engine/core/log.h"
 #include "infrastructure/data_fields.h"
@@ -33,6 +34,16 @@ AwardOpener& Awards() {
 
 ReviewOpener& Review() {
     static ReviewOpener opener;
+    return opener;
+}
+
+ClosetOfferOpener& ClosetOffer() {
+    static ClosetOfferOpener opener;
+    return opener;
+}
+
+ClosetItemOpener& ClosetItem() {
+    static ClosetItemOpener opener;
     return opener;
 }
 
@@ -85,6 +96,24 @@ void OpenReview() {
         popups->OpenPopup<Popup_Review>(true)->Setup();
 }
 
+void OpenClosetOffer(const StudyClosetItemModel& item, std::int64_t size, std::function<void()> onComplete) {
+    if (ClosetOffer()) {
+        ClosetOffer()(item, size, std::move(onComplete));
+        return;
+    }
+    if (auto popups = ServiceLocator::FindService<IPopupManager>())
+        popups->OpenPopup<Popup_ExperimentDownloadInfo>(true)->Setup(item, size, std::move(onComplete));
+}
+
+void OpenClosetItem(const StudyClosetItemModel& item) {
+    if (ClosetItem()) {
+        ClosetItem()(item);
+        return;
+    }
+    if (auto popups = ServiceLocator::FindService<IPopupManager>())
+        popups->OpenPopup<Popup_GanjeExpriment>(true)->Setup(item).Forget();
+}
+
 void SetDownloadOfferOpener(DownloadOfferOpener opener) {
     Offer() = std::move(opener);
 }
@@ -99,6 +128,14 @@ void SetAwardOpener(AwardOpener opener) {
 
 void SetReviewOpener(ReviewOpener opener) {
     Review() = std::move(opener);
+}
+
+void SetClosetOfferOpener(ClosetOfferOpener opener) {
+    ClosetOffer() = std::move(opener);
+}
+
+void SetClosetItemOpener(ClosetItemOpener opener) {
+    ClosetItem() = std::move(opener);
 }
 
 }  // namespace lab::menu_popups

@@ -1,7 +1,7 @@
 // The popups other parts of the app own that the menu screens open: the download offer of the open
-// road and the launch popup of the detail panel (content delivery), and the award popup of the home
-// page (achievements), and the review popup the coin wallet leads to. The menus reach them through
-// here only.
+// road and of a study-closet item, the launch popup of the detail panel and the study-closet item
+// popup (content delivery), the award popup of the home page (achievements), and the review popup
+// the coin wallet leads to. The menus reach them through here only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "infrastructure/models/course_models.h"
 #include "infrastructure/models/mission_models.h"
+#include "infrastructure/models/study_closet_models.h"
 
 namespace lab::menu_popups {
 
@@ -22,6 +23,11 @@ using DownloadOfferOpener = std::function<void(const RoadmapModel& model, std::i
 using LaunchOpener = std::function<void(int totalTime, int coin, int diamond, const std::string& scene)>;
 // Popup_AchieveAchievement with its Setup(awards).
 using AwardOpener = std::function<void(const std::vector<AwardedBadge>& awards)>;
+// Popup_ExperimentDownloadInfo with its study-closet Setup(item, size, onComplete).
+using ClosetOfferOpener = std::function<void(const StudyClosetItemModel& item, std::int64_t size,
+                                             std::function<void()> onComplete)>;
+// Popup_GanjeExpriment with its Setup(item).
+using ClosetItemOpener = std::function<void(const StudyClosetItemModel& item)>;
 // Popup_Review with its Setup().
 using ReviewOpener = std::function<void()>;
 
@@ -33,11 +39,15 @@ void OpenAwards(const std::vector<AwardedBadge>& awards);
 // when there is one (a missing list counts as empty).
 void ShowStoredAwards();
 void OpenReview();
+void OpenClosetOffer(const StudyClosetItemModel& item, std::int64_t size, std::function<void()> onComplete);
+void OpenClosetItem(const StudyClosetItemModel& item);
 
 // Tests put their own in; an empty function puts the owners' popups back.
 void SetDownloadOfferOpener(DownloadOfferOpener opener);
 void SetLaunchOpener(LaunchOpener opener);
 void SetAwardOpener(AwardOpener opener);
 void SetReviewOpener(ReviewOpener opener);
+void SetClosetOfferOpener(ClosetOfferOpener opener);
+void SetClosetItemOpener(ClosetItemOpener opener);
 
 }  // namespace lab::menu_popups

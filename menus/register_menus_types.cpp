@@ -19,6 +19,9 @@
 #include "menus/feedback/feedback_popups.h"
 #include "menus/feedback/popup_submit_comment.h"
 #include "menus/lab_report/lab_report_popups.h"
+#include "menus/leader_board/leader_board_item_presenter.h"
+#include "menus/leader_board/leader_board_page.h"
+#include "menus/leader_board/popup_player_statistic.h"
 #include "menus/level/popup_user_level.h"
 #include "menus/navigation/page_navigation_controller.h"
 #include "menus/navigation/singel_page_controller.h"
@@ -33,6 +36,10 @@
 #include "menus/school_home/experiment_info_page.h"
 #include "menus/school_home/experiments_page.h"
 #include "menus/status_bar/meta_hud_presenter.h"
+#include "menus/study_closet/category_presenter.h"
+#include "menus/study_closet/study_closet_page.h"
+#include "menus/study_closet/study_closet_popups.h"
+#include "menus/study_closet/study_closet_presenter.h"
 #include "menus/worlds/world_presenter.h"
 
 namespace lab {
@@ -139,6 +146,24 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ShopSubjectItemPresenter>("ShopSubjectItemPresenter");
     registry.RegisterComponent<Popup_UserLevel>("Popup_UserLevel");
     registry.RegisterComponent<LessonAchievementPresenter>("LessonAchievementPresenter");
+
+    // The leader board and the player statistics.
+    registry.RegisterComponent<LeaderBoardPage>("LeaderBoardPage");
+    registry.RegisterComponent<LeaderBoardItemPresenter>("LeaderBoardItemPresenter");
+    registry.RegisterComponent<LeaderBoardNearPlayerPresenter>("LeaderBoardNearPlayerPresenter");
+    registry.RegisterComponent<Popup_PlayerStatistic>("Popup_PlayerStatistic");
+    registry.RegisterComponent<LessonStatisticItemPresenter>("LessonStatisticItemPresenter");
+    registry.RegisterComponent<AchievementItemPresenter>("AchievementItemPresenter");
+    registry.RegisterModel<LessonStatisticColor>("LessonStatisticColor");
+
+    // The study closet: its page, category bar, grid, tiles, message panel and buy popups.
+    registry.RegisterComponent<StudyClosetPage>("StudyClosetPage");
+    registry.RegisterComponent<CategoryPresenter>("CategoryPresenter");
+    registry.RegisterComponent<StudyClosetPresenter>("StudyClosetPresenter");
+    registry.RegisterComponent<StudyClosetItemPresenter>("StudyClosetItemPresenter");
+    registry.RegisterComponent<StudyClosetErrorPresenter>("StudyClosetErrorPresenter");
+    registry.RegisterComponent<Popup_BuyStudyClosetItem>("Popup_BuyStudyClosetItem");
+    registry.RegisterComponent<Popup_CanNotBuyStudyClosetItem>("Popup_CanNotBuyStudyClosetItem");
 }
 
 }  // namespace lab

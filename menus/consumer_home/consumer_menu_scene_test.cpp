@@ -6,7 +6,9 @@
 
 #include "menus/achievements/achievement_page.h"
 #include "menus/consumer_home/consumer_menu_fixture.h"
+#include "menus/leader_board/leader_board_page.h"
 #include "menus/report_card/karname_page.h"
+#include "menus/study_closet/study_closet_page.h"
 
 namespace lab {
 namespace {
@@ -24,9 +26,9 @@ TEST_F(ConsumerMenuSceneTest, TheFivePagesSitInTheirSlotsAndTheTabsOpenThem) {
     auto& pager = Pager();
     ASSERT_EQ(pager.list.size(), 5u);
     EXPECT_EQ(pager.list[0].Get(), &Home());
-    EXPECT_FALSE(pager.list[1]) << "the leader board's slot is filled elsewhere";
+    EXPECT_NE(dynamic_cast<LeaderBoardPage*>(pager.list[1].Get()), nullptr);
     EXPECT_NE(dynamic_cast<B2C::Navigation::Page::Achievement*>(pager.list[2].Get()), nullptr);
-    EXPECT_FALSE(pager.list[3]) << "the study closet's slot is filled elsewhere";
+    EXPECT_NE(dynamic_cast<StudyClosetPage*>(pager.list[3].Get()), nullptr);
     EXPECT_NE(dynamic_cast<KarnamePage*>(pager.list[4].Get()), nullptr);
     for (const char* place :
          {"Canvas/Menu/Pages/LeaderBoardPage", "Canvas/Menu/Pages/StudyClosetPage", "Canvas/Menu/StatusBar"})
