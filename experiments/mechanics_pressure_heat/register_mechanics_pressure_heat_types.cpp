@@ -2,6 +2,7 @@
 
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
 #include "experiments/mechanics_pressure_heat/discrete_range_dispatcher.h"
+#include "experiments/mechanics_pressure_heat/force_gauge_controller.h"
 #include "experiments/mechanics_pressure_heat/gas_water_exchange_controller.h"
 #include "experiments/mechanics_pressure_heat/henry_law_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
@@ -49,6 +50,12 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<WorkExperimentController>("WorkExperimentController");
     registry.RegisterComponent<PowerExperimentController>("PowerExperimentController");
     engine::RegisterStateMachineBehaviour<StateSpeedChanger>("StateSpeedChanger");
+    // Friction and energy: the force gauge.
+    registry.RegisterModel<FrictionProfile>("FrictionProfile");
+    registry.RegisterModel<PullFollower>("PullFollower");
+    registry.RegisterModel<ThresholdFollower>("ThresholdFollower");
+    registry.RegisterModel<SpringScaleFollower>("SpringScaleFollower");
+    registry.RegisterComponent<ForceGaugeController>("ForceGaugeController");
 }
 
 }  // namespace lab::mechanics_pressure_heat
