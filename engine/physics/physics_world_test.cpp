@@ -165,6 +165,26 @@ TEST_F(PhysicsWorldTest, ImpulseIsSeenAtOnceAndAtPositionAlsoSpins) {
     EXPECT_GT(std::fabs(body.angularVelocity().y), 0.1f);
 }
 
+TEST_F(PhysicsWorldTest, ABodyReleasedFromKinematicTakesAPushAndAVelocityInTheSameFrame) {
+    GameObject& box = MakeBox("Box", {0.0f, 10.0f, 0.0f});
+    auto& body = *box.GetComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetIsKinematic(true);
+    runtime.Step(kStep);
+    body.SetIsKinematic(false);
+    body.AddForce({0.0f, 0.0f, 6.0f}, ForceMode::Impulse);
+    EXPECT_NEAR(body.velocity().z, 6.0f, 1e-5f);
+    runtime.Step(kStep);
+    EXPECT_GT(box.transform().position().z, 0.1f);
+
+    body.SetIsKinematic(true);
+    runtime.Step(kStep);
+    body.SetIsKinematic(false);
+    body.SetVelocity({2.0f, 0.0f, 0.0f});
+    runtime.Step(kStep);
+    EXPECT_NEAR(body.velocity().x, 2.0f, 1e-4f);
+}
+
 TEST_F(PhysicsWorldTest, KinematicBodiesIgnoreForces) {
     GameObject& box = MakeBox("Box", {0.0f, 10.0f, 0.0f});
     auto& body = *box.GetComponent<Rigidbody>();

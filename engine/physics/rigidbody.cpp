@@ -31,7 +31,9 @@ btMatrix3x3 WorldInertia(const btRigidBody& body) {
 btRigidBody* ReadyBody(const SlotPointer<BodySlot>& slot) {
     BodySlot* s = slot.get();
     if (!s) return nullptr;
-    if (!s->inWorld) s->world->Sync(false);
+    // A body switched from kinematic this frame is still massless in the world until it is rebuilt,
+    // and would swallow a push or a velocity given before the next step.
+    if (!s->inWorld || s->kinematic != s->rigidbody->isKinematic()) s->world->Sync(false);
     return s->inWorld ? s->body.get() : nullptr;
 }
 
@@ -96,6 +98,7 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
         return;
     }
     if (_isKinematic) return;
+    ReadyBody(_slot);
     slot->body->setLinearVelocity(ToBt(velocity));
     slot->world->WakeBody(*slot);
 }
