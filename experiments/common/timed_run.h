@@ -1,6 +1,7 @@
 // The timed run the experiment controllers share (play, run, show the result, reset): a delayed
 // action started on the controller, the null-safe raise of its button and slider channels and
-// writes of its readouts, and the test of a chosen index against the scene's lists.
+// writes of its readouts, the test of a chosen index against the scene's lists, the pop-in that
+// shows an object and the bounce of a flag.
 //
 // Rules it keeps:
 // - DelayCallBack runs its action once, in the first frame whose scene time is `delay` seconds
@@ -9,6 +10,8 @@
 //   destroyed), as every routine of a component does. Started in one call, they run in the order
 //   of their delays.
 // - A channel the scene left unset is passed over.
+// - The pop-in starts from 0.2 on every axis and bounces (in-out) to the target in 0.2 s; a flag
+//   bounces to its scale (0 hides it) in 0.4 s. Both stop silently with their transform.
 #pragma once
 
 #include <functional>
@@ -18,6 +21,8 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/transform.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "experiment_framework/channels/scriptable_event.h"
 
@@ -35,5 +40,9 @@ template <class T>
 bool InSceneList(const std::vector<T>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size());
 }
+
+engine::Tweener PopIn(engine::Transform& transform, float scale);
+
+engine::Tweener BounceFlag(engine::Transform& transform, float scale);
 
 }  // namespace lab::experiments

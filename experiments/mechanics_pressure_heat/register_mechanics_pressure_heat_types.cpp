@@ -3,8 +3,10 @@
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
 #include "experiments/mechanics_pressure_heat/discrete_range_dispatcher.h"
 #include "experiments/mechanics_pressure_heat/force_gauge_controller.h"
+#include "experiments/mechanics_pressure_heat/friction_controller.h"
 #include "experiments/mechanics_pressure_heat/gas_water_exchange_controller.h"
 #include "experiments/mechanics_pressure_heat/henry_law_simulator.h"
+#include "experiments/mechanics_pressure_heat/mechanical_energy_controller.h"
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
 #include "experiments/mechanics_pressure_heat/object_vibration.h"
@@ -56,6 +58,11 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterModel<ThresholdFollower>("ThresholdFollower");
     registry.RegisterModel<SpringScaleFollower>("SpringScaleFollower");
     registry.RegisterComponent<ForceGaugeController>("ForceGaugeController");
+    // Friction and energy: the sliding bodies, the force zone and the two forms of the energy run.
+    registry.RegisterComponent<FrictionController>("FrictionController");
+    registry.RegisterComponent<AddForceZone>("AddForceZone");
+    registry.RegisterComponent<MechanicalEnergyControllerAnimation>("MechanicalEnergyControllerAnimation");
+    registry.RegisterComponent<MechanicalEnergyControllern>("MechanicalEnergyControllern");
 }
 
 }  // namespace lab::mechanics_pressure_heat
