@@ -57,6 +57,8 @@ class LabConsumerTest : public ::testing::Test {
                                       "workexperiment.bundle");
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/PowerExperiment",
                                       "powerexperiment.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/FrictionEnergy",
+                                      "frictionenergy.bundle");
         shelf.SetPacing({32 * 1024, std::chrono::milliseconds(10)});
         server->Start();
         // A consumer who signed in on this device earlier, so the app starts past the sign-in, in
@@ -220,6 +222,60 @@ TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMission
                           "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
+}
+
+// The four friction and energy scenes share one bundle; each opens from its own button on a fresh
+// install and runs its quest to the mission panel.
+class FrictionEnergyRunTest : public LabConsumerTest {
+  protected:
+    void RunToMissionPanel(const std::string& button, const std::string& title, const std::string& steps) {
+        Session session =
+            Run("expect Consumer edition\n"
+                "tap Open " +
+                button +
+                "\n"
+                "tap دانلود\n"
+                "expect شروع\n"
+                "tap شروع\n"
+                "expect " +
+                title +
+                "\n"
+                // The loading dialog slides away over the scene.
+                "wait 1\n" +
+                steps + "expect مأموریت انجام شد\n");
+        EXPECT_EQ(session.exitCode, 0) << session.output;
+        EXPECT_EQ(server->RequestsTo("/storage/addressables/frictionenergy.bundle").size(), 1u);
+    }
+};
+
+TEST_F(FrictionEnergyRunTest, TheForceGaugePullsBothBlocks) {
+    RunToMissionPanel("the force-gauge experiment", "نیروسنج و اصطکاک",
+                      "drag Experiment/Hook -500 0\n"
+                      "tap جسم سنگین\n"
+                      "tap برگرداندن\n"
+                      "drag Experiment/Hook -560 0\n");
+}
+
+TEST_F(FrictionEnergyRunTest, TheFrictionBenchSlidesAndResets) {
+    RunToMissionPanel("the friction experiment", "اصطکاک روی سطح‌های گوناگون",
+                      "tap Canvas/PlayButton\n"
+                      "wait 3.5\n"
+                      "tap از نو\n");
+}
+
+TEST_F(FrictionEnergyRunTest, TheEnergyTrackRunsFast) {
+    RunToMissionPanel("the energy-track experiment", "انرژی مکانیکی: توپ در مسیر",
+                      "tap Canvas/PlayButton\n"
+                      "wait 2.5\n"
+                      "tap تند\n"
+                      "wait 3\n");
+}
+
+TEST_F(FrictionEnergyRunTest, TheEnergyImpulseReachesTheForceZone) {
+    RunToMissionPanel("the energy-impulse experiment",
+                      "انرژی مکانیکی: ضربه و ناحیه‌ی نیرو",
+                      "tap Canvas/PlayButton\n"
+                      "wait 5.5\n");
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {

@@ -5,60 +5,30 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/input/input_simulator.h"
-#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
-#include "experiment_framework/quest/quest_manager.h"
+#include "experiments/mechanics_pressure_heat/experiment_scene_testing.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
-#include "testing/lab_test.h"
 
 namespace lab::mechanics_pressure_heat {
 namespace {
 
 using engine::UiDriver;
 
-class GasLawsPistonSceneTest : public testing::LabTest {
+class GasLawsPistonSceneTest : public testing::ExperimentSceneTest {
   protected:
     void SetUp() override {
-        LabTest::SetUp();
-        SetupLayer();
-        ASSERT_TRUE(LoadContentScene("GasLawsPiston"));
-        // The quest makes its first objective current shortly after the scene starts.
-        Advance(0.2);
+        ExperimentSceneTest::SetUp();
+        Open("GasLawsPiston");
         piston = engine::FindObjectOfType<MoleculeSystemInstanced>();
-        quest = engine::FindObjectOfType<framework::QuestManager>();
         ASSERT_NE(piston, nullptr);
-        ASSERT_NE(quest, nullptr);
-    }
-
-    void Tap(std::string_view target) {
-        const auto result = UiDriver::Click(target);
-        ASSERT_TRUE(result.ok) << target << ": " << result.reason;
-        Step();
     }
 
     // Presses on the cylinder and moves the pointer `pixels` up before letting go.
-    void DragCylinderUp(float pixels) {
-        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(piston->transform().position());
-        engine::InputSimulator::MoveMouse({at.x, at.y});
-        engine::InputSimulator::PressMouseButton();
-        Step();
-        engine::InputSimulator::MoveMouse({at.x, at.y + pixels});
-        Step(3);
-        engine::InputSimulator::ReleaseMouseButton();
-        Step();
-    }
-
-    int DoneObjectives() const {
-        int done = 0;
-        for (const auto& objective : quest->quest->Objectives) done += objective->IsDone ? 1 : 0;
-        return done;
-    }
+    void DragCylinderUp(float pixels) { Drag(piston->transform(), 0, pixels); }
 
     MoleculeSystemInstanced* piston = nullptr;
-    framework::QuestManager* quest = nullptr;
 };
 
 TEST_F(GasLawsPistonSceneTest, TheFourScenariosCompleteTheQuestAndTheMissionPanelShows) {
@@ -93,13 +63,7 @@ TEST_F(GasLawsPistonSceneTest, TheFourScenariosCompleteTheQuestAndTheMissionPane
     Tap("Canvas/HeatButton");
     Advance(0.5);
     EXPECT_EQ(DoneObjectives(), 5);
-    EXPECT_TRUE(quest->isCompleted);
-
-    ASSERT_TRUE(RunUntil([] {
-        auto* panel = UiDriver::Find("Canvas/QuestCompletePanel");
-        return panel != nullptr && panel->activeInHierarchy();
-    })) << UiDriver::Snapshot();
-    EXPECT_EQ(UiDriver::GetText("Canvas/QuestCompletePanel/Content/ModeText"), "مأموریت انجام شد");
+    ExpectMissionPanel();
 }
 
 TEST_F(GasLawsPistonSceneTest, TheChecklistNamesTheObjectivesAndTicksTheChosenMode) {

@@ -8,12 +8,11 @@
 #include "engine/core/object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_driver.h"
-#include "experiment_framework/quest/quest_manager.h"
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
+#include "experiments/mechanics_pressure_heat/experiment_scene_testing.h"
 #include "experiments/mechanics_pressure_heat/gas_water_exchange_controller.h"
 #include "experiments/mechanics_pressure_heat/henry_law_simulator.h"
 #include "experiments/mechanics_pressure_heat/object_vibration.h"
-#include "testing/lab_test.h"
 
 namespace lab::mechanics_pressure_heat {
 namespace {
@@ -23,39 +22,13 @@ using Phase = HenryLawSimulator::Phase;
 
 constexpr std::string_view kPressureSlider = "Canvas/PressureSliderControl/PressureSlider";
 
-class GasSolubilitySceneTest : public testing::LabTest {
+class GasSolubilitySceneTest : public testing::ExperimentSceneTest {
   protected:
-    void Open(std::string_view key) {
-        SetupLayer();
-        ASSERT_TRUE(LoadContentScene(key));
-        // The quest makes its first objective current shortly after the scene starts.
-        Advance(0.2);
-        quest = engine::FindObjectOfType<framework::QuestManager>();
-        ASSERT_NE(quest, nullptr);
-    }
-
     void Slide(float value) {
         const auto result = UiDriver::SetValue(kPressureSlider, value);
         ASSERT_TRUE(result.ok) << result.reason;
         Step();
     }
-
-    int DoneObjectives() const {
-        int done = 0;
-        for (const auto& objective : quest->quest->Objectives) done += objective->IsDone ? 1 : 0;
-        return done;
-    }
-
-    void ExpectMissionPanel() {
-        EXPECT_TRUE(quest->isCompleted);
-        ASSERT_TRUE(RunUntil([] {
-            auto* panel = UiDriver::Find("Canvas/QuestCompletePanel");
-            return panel != nullptr && panel->activeInHierarchy();
-        })) << UiDriver::Snapshot();
-        EXPECT_EQ(UiDriver::GetText("Canvas/QuestCompletePanel/Content/ModeText"), "مأموریت انجام شد");
-    }
-
-    framework::QuestManager* quest = nullptr;
 };
 
 TEST_F(GasSolubilitySceneTest, TheVesselFollowsThePressureSliderAndItsQuestCompletes) {
