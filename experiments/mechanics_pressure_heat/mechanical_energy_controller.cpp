@@ -92,6 +92,7 @@ void MechanicalEnergyControllerAnimation::Describe(engine::Fields<MechanicalEner
     f.Operation("SetAnimationSpeed", &MechanicalEnergyControllerAnimation::SetAnimationSpeed);
     f.Operation("PauseAnimation", &MechanicalEnergyControllerAnimation::PauseAnimation);
     f.Operation("ResumeAnimation", &MechanicalEnergyControllerAnimation::ResumeAnimation);
+    f.Operation("GetAnimationSpeed", &MechanicalEnergyControllerAnimation::GetAnimationSpeed);
 }
 
 void MechanicalEnergyControllerAnimation::Awake() {

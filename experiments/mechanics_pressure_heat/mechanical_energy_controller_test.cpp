@@ -226,9 +226,11 @@ TEST_F(PhysicsEnergyTest, NothingMovesUntilTheImpulseAndEveryStepStartsWithinThe
     EXPECT_EQ(crate->transform().position().y, crateY) << "the whole scene waits";
     EXPECT_TRUE(ball->isKinematic());
 
-    AdvanceTo(2.01);
+    ASSERT_TRUE(RunUntil([this] { return !ball->isKinematic(); }, 1));
+    EXPECT_GE(engine::Time::timeAsDouble() - t0, 2 - 1e-6);
     EXPECT_TRUE(engine::Physics::autoSimulation());
-    EXPECT_FALSE(ball->isKinematic());
+    // Set going after this frame's physics steps: the impulse stands as given until the next step.
+    EXPECT_NEAR((ball->velocity() - Vector3(10, 0, 0)).magnitude(), 0, 1e-3f) << "forward times forceAmount";
     // Made after the controller, so its FixedUpdate reads what each step starts from.
     auto& probe = GameObject::Create("Probe").AddComponent<StepProbe>();
     probe.body = ball;
