@@ -224,32 +224,23 @@ TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMission
     EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
 }
 
-// The four friction and energy scenes share one bundle; each opens from its own button on a fresh
-// install and runs its quest to the mission panel.
+// The four friction and energy scenes share one bundle; each opens from its card in the machines
+// world on a fresh install and runs its quest to the mission panel.
 class FrictionEnergyRunTest : public LabConsumerTest {
   protected:
-    void RunToMissionPanel(const std::string& button, const std::string& title, const std::string& steps) {
-        Session session =
-            Run("expect Consumer edition\n"
-                "tap Open " +
-                button +
-                "\n"
-                "tap دانلود\n"
-                "expect شروع\n"
-                "tap شروع\n"
-                "expect " +
-                title +
-                "\n"
-                // The loading dialog slides away over the scene.
-                "wait 1\n" +
-                steps + "expect مأموریت انجام شد\n");
+    void RunToMissionPanel(const std::string& title, const std::string& steps) {
+        Session session = Run(OpenFromWorld("دنیای ماشین‌ها", title) + "expect " + title +
+                              "\n"
+                              // The loading dialog slides away over the scene.
+                              "wait 1\n" +
+                              steps + "expect مأموریت در حالت سه بعدی انجام شد\n");
         EXPECT_EQ(session.exitCode, 0) << session.output;
         EXPECT_EQ(server->RequestsTo("/storage/addressables/frictionenergy.bundle").size(), 1u);
     }
 };
 
 TEST_F(FrictionEnergyRunTest, TheForceGaugePullsBothBlocks) {
-    RunToMissionPanel("the force-gauge experiment", "نیروسنج و اصطکاک",
+    RunToMissionPanel("نیروسنج و اصطکاک",
                       "drag Experiment/Hook -500 0\n"
                       "tap جسم سنگین\n"
                       "tap برگرداندن\n"
@@ -257,14 +248,14 @@ TEST_F(FrictionEnergyRunTest, TheForceGaugePullsBothBlocks) {
 }
 
 TEST_F(FrictionEnergyRunTest, TheFrictionBenchSlidesAndResets) {
-    RunToMissionPanel("the friction experiment", "اصطکاک روی سطح‌های گوناگون",
+    RunToMissionPanel("اصطکاک روی سطح‌های گوناگون",
                       "tap Canvas/PlayButton\n"
                       "wait 3.5\n"
                       "tap از نو\n");
 }
 
 TEST_F(FrictionEnergyRunTest, TheEnergyTrackRunsFast) {
-    RunToMissionPanel("the energy-track experiment", "انرژی مکانیکی: توپ در مسیر",
+    RunToMissionPanel("انرژی مکانیکی: توپ در مسیر",
                       "tap Canvas/PlayButton\n"
                       "wait 2.5\n"
                       "tap تند\n"
@@ -272,8 +263,7 @@ TEST_F(FrictionEnergyRunTest, TheEnergyTrackRunsFast) {
 }
 
 TEST_F(FrictionEnergyRunTest, TheEnergyImpulseReachesTheForceZone) {
-    RunToMissionPanel("the energy-impulse experiment",
-                      "انرژی مکانیکی: ضربه و ناحیه‌ی نیرو",
+    RunToMissionPanel("انرژی مکانیکی: ضربه و ناحیه‌ی نیرو",
                       "tap Canvas/PlayButton\n"
                       "wait 5.5\n");
 }
