@@ -224,16 +224,19 @@ TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMission
     EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
 }
 
-// The four friction and energy scenes share one bundle; each opens from its card in the machines
+// The four friction and energy scenes share one bundle; each opens from its card in the forces
 // world on a fresh install and runs its quest to the mission panel.
 class FrictionEnergyRunTest : public LabConsumerTest {
   protected:
-    void RunToMissionPanel(const std::string& title, const std::string& steps) {
-        Session session = Run(OpenFromWorld("دنیای ماشین‌ها", title) + "expect " + title +
-                              "\n"
-                              // The loading dialog slides away over the scene.
-                              "wait 1\n" +
-                              steps + "expect مأموریت در حالت سه بعدی انجام شد\n");
+    // `shown` is a text of the scene itself: the title is on the detail panel as well.
+    void RunToMissionPanel(const std::string& title, const std::string& steps,
+                           const std::string& shown = "") {
+        Session session =
+            Run(OpenFromWorld("دنیای نیروها", title) + "expect " + (shown.empty() ? title : shown) +
+                "\n"
+                // The loading dialog slides away over the scene.
+                "wait 1\n" +
+                steps + "expect مأموریت در حالت سه بعدی انجام شد\n");
         EXPECT_EQ(session.exitCode, 0) << session.output;
         EXPECT_EQ(server->RequestsTo("/storage/addressables/frictionenergy.bundle").size(), 1u);
     }
@@ -244,7 +247,8 @@ TEST_F(FrictionEnergyRunTest, TheForceGaugePullsBothBlocks) {
                       "drag Experiment/Hook -500 0\n"
                       "tap جسم سنگین\n"
                       "tap برگرداندن\n"
-                      "drag Experiment/Hook -560 0\n");
+                      "drag Experiment/Hook -560 0\n",
+                      "جسم سنگین");
 }
 
 TEST_F(FrictionEnergyRunTest, TheFrictionBenchSlidesAndResets) {
