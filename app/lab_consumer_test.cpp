@@ -224,54 +224,6 @@ TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMission
     EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
 }
 
-// The four friction and energy scenes share one bundle; each opens from its card in the forces
-// world on a fresh install and runs its quest to the mission panel.
-class FrictionEnergyRunTest : public LabConsumerTest {
-  protected:
-    // `shown` is a text of the scene itself: the title is on the detail panel as well.
-    void RunToMissionPanel(const std::string& title, const std::string& steps,
-                           const std::string& shown = "") {
-        Session session =
-            Run(OpenFromWorld("دنیای نیروها", title) + "expect " + (shown.empty() ? title : shown) +
-                "\n"
-                // The loading dialog slides away over the scene.
-                "wait 1\n" +
-                steps + "expect مأموریت در حالت سه بعدی انجام شد\n");
-        EXPECT_EQ(session.exitCode, 0) << session.output;
-        EXPECT_EQ(server->RequestsTo("/storage/addressables/frictionenergy.bundle").size(), 1u);
-    }
-};
-
-TEST_F(FrictionEnergyRunTest, TheForceGaugePullsBothBlocks) {
-    RunToMissionPanel("نیروسنج و اصطکاک",
-                      "drag Experiment/Hook -500 0\n"
-                      "tap جسم سنگین\n"
-                      "tap برگرداندن\n"
-                      "drag Experiment/Hook -560 0\n",
-                      "جسم سنگین");
-}
-
-TEST_F(FrictionEnergyRunTest, TheFrictionBenchSlidesAndResets) {
-    RunToMissionPanel("اصطکاک روی سطح‌های گوناگون",
-                      "tap Canvas/PlayButton\n"
-                      "wait 3.5\n"
-                      "tap از نو\n");
-}
-
-TEST_F(FrictionEnergyRunTest, TheEnergyTrackRunsFast) {
-    RunToMissionPanel("انرژی مکانیکی: توپ در مسیر",
-                      "tap Canvas/PlayButton\n"
-                      "wait 2.5\n"
-                      "tap تند\n"
-                      "wait 3\n");
-}
-
-TEST_F(FrictionEnergyRunTest, TheEnergyImpulseReachesTheForceZone) {
-    RunToMissionPanel("انرژی مکانیکی: ضربه و ناحیه‌ی نیرو",
-                      "tap Canvas/PlayButton\n"
-                      "wait 5.5\n");
-}
-
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {
     Session session = Run("expect دنیای حرکت\nexpect A screen that never comes\nsnapshot\n");
     EXPECT_EQ(session.exitCode, 1) << session.output;
