@@ -114,8 +114,7 @@ wait 2
 
     // The next start renews the sign-up's tokens, which marks the consumer registered; the preload
     // follows, no sign-in.
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect 50%\nexpect دنیای حرکت\nwait 2\n"), 0)
-        << out.str();
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 50%\nexpect دنیای حرکت\nwait 2\n"), 0) << out.str();
     EXPECT_EQ(server().RequestsTo("/auth/refresh").size(), 1u);
     EXPECT_EQ(testing::StoredValue<IsUserRegisterCompleted>(), 1);
 }
@@ -232,8 +231,7 @@ TEST_F(StartUpSessionTest, TheNextStartSendsTheRenewedRefreshToken) {
 
     // The menu placeholder is still up when the script starts: the preload's figure shows the
     // start ran again.
-    EXPECT_EQ(Run(AppVariant::Consumer, "expect 0%\nexpect دنیای حرکت\nwait 2\n"), 0)
-        << out.str();
+    EXPECT_EQ(Run(AppVariant::Consumer, "expect 0%\nexpect دنیای حرکت\nwait 2\n"), 0) << out.str();
     const auto renewals = server().RequestsTo("/auth/refresh");
     ASSERT_EQ(renewals.size(), 2u);
     EXPECT_NE(renewals[1].body.find(renewed), std::string::npos) << renewals[1].body;

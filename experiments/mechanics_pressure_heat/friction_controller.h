@@ -4,8 +4,8 @@
 // trigger volume that pops up its flag when something enters and can keep pushing what stays.
 //
 // Rules they keep:
-// - The run's steps are delayed steps of the controller (experiments/common/timed_run.h): 0 s animation, buttons,
-//   objective and StartEvent; 0.6 s bodies released; 0.8 s the stage's flags cleared and its collider
+// - The run's steps are delayed steps of the controller (experiments/common/timed_run.h): 0 s
+//   animation, buttons, objective and StartEvent; 0.6 s bodies released; 0.8 s the stage's flags cleared and its collider
 //   off; timerToReset the reset button shown and the collider on. A reset hides the bodies at once
 //   and shows them again popped in at their first poses 0.5 s later.
 // - Items without a rigid body and empty flag entries are skipped, with one warning.
