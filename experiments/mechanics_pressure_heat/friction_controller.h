@@ -5,9 +5,9 @@
 //
 // Rules they keep:
 // - The run's steps are delayed steps of the controller (experiments/common/timed_run.h): 0 s
-//   animation, buttons, objective and StartEvent; 0.6 s bodies released; 0.8 s the stage's flags cleared and its collider
-//   off; timerToReset the reset button shown and the collider on. A reset hides the bodies at once
-//   and shows them again popped in at their first poses 0.5 s later.
+//   animation, buttons, objective and StartEvent; 0.6 s bodies released; 0.8 s the stage's flags
+//   cleared and its collider off; timerToReset the reset button shown and the collider on. A reset
+//   hides the bodies at once and shows them again popped in at their first poses 0.5 s later.
 // - Items without a rigid body and empty flag entries are skipped, with one warning.
 // - The zone pushes in the physics step, once per step for each collider inside that has a body.
 #pragma once
