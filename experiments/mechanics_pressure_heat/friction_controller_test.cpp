@@ -14,7 +14,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/ui/button.h"
 #include "experiment_framework/hubs/quest_event_manager.h"
-#include "experiments/mechanics_pressure_heat/timed_run_testing.h"
+#include "experiments/common/timed_run_testing.h"
 #include "testing/lab_test.h"
 
 namespace lab::mechanics_pressure_heat {

@@ -6,7 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_driver.h"
-#include "experiments/mechanics_pressure_heat/experiment_scene_testing.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/mechanics_pressure_heat/force_gauge_controller.h"
 #include "experiments/mechanics_pressure_heat/friction_controller.h"
 #include "experiments/mechanics_pressure_heat/mechanical_energy_controller.h"

@@ -8,7 +8,7 @@
 #include "engine/render/graphics.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
-#include "experiments/mechanics_pressure_heat/experiment_scene_testing.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
 
 namespace lab::mechanics_pressure_heat {

@@ -12,7 +12,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
-#include "experiments/mechanics_pressure_heat/timed_run_testing.h"
+#include "experiments/common/timed_run_testing.h"
 #include "testing/lab_test.h"
 
 namespace lab::mechanics_pressure_heat {

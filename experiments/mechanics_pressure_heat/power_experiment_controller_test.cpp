@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/render/animator_controller.h"
 #include "experiment_framework/hubs/quest_event_manager.h"
-#include "experiments/mechanics_pressure_heat/timed_run_testing.h"
+#include "experiments/common/timed_run_testing.h"
 #include "testing/lab_test.h"
 
 namespace lab::mechanics_pressure_heat {

@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/ui_driver.h"
-#include "experiments/mechanics_pressure_heat/experiment_scene_testing.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/mechanics_pressure_heat/pulley_system_controller.h"
 
 namespace lab::mechanics_pressure_heat {

@@ -11,7 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/math/number_format.h"
 #include "experiment_framework/hubs/quest_event_manager.h"
-#include "experiments/mechanics_pressure_heat/timed_run_testing.h"
+#include "experiments/common/timed_run_testing.h"
 #include "testing/lab_test.h"
 
 namespace lab::mechanics_pressure_heat {

@@ -8,7 +8,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_driver.h"
-#include "experiments/mechanics_pressure_heat/experiment_scene_testing.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/mechanics_pressure_heat/power_experiment_controller.h"
 #include "experiments/mechanics_pressure_heat/work_experiment_controller.h"
 

@@ -16,7 +16,7 @@
 #include "engine/render/animator_controller.h"
 #include "experiment_framework/channels/scriptable_event.h"
 
-namespace lab::mechanics_pressure_heat::testing {
+namespace lab::testing {
 
 class ChannelJournal {
   public:
@@ -77,4 +77,4 @@ inline engine::Animator& StageAnimator(const std::string& object, const std::vec
     return animator;
 }
 
-}  // namespace lab::mechanics_pressure_heat::testing
+}  // namespace lab::testing

@@ -14,7 +14,7 @@
 #include "experiment_framework/quest/quest_manager.h"
 #include "testing/lab_test.h"
 
-namespace lab::mechanics_pressure_heat::testing {
+namespace lab::testing {
 
 class ExperimentSceneTest : public lab::testing::LabTest {
   protected:
@@ -74,4 +74,4 @@ class ExperimentSceneTest : public lab::testing::LabTest {
     framework::QuestManager* quest = nullptr;
 };
 
-}  // namespace lab::mechanics_pressure_heat::testing
+}  // namespace lab::testing
