@@ -16,15 +16,11 @@ namespace lab::B2C::Navigation::Page {
 
 void ExperimentInfoPage::Awake() {
     _dataManager = ServiceLocator::FindService<IDataManager>();
-    if (auto events = ServiceLocator::FindService<IEventManager>()) {
-        events->Register(*this);
-        _registered = true;
-    }
+    _events.Take(*this);
 }
 
 void ExperimentInfoPage::OnDestroy() {
-    if (!_registered) return;
-    if (auto events = ServiceLocator::FindService<IEventManager>()) events->Unregister(*this);
+    _events.Release(*this);
 }
 
 void ExperimentInfoPage::Start() {

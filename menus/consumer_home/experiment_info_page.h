@@ -25,6 +25,7 @@
 #include "infrastructure/event_manager.h"
 #include "infrastructure/models/world_models.h"
 #include "menus/consumer_home/experiments_page.h"
+#include "menus/event_subscription.h"
 #include "menus/experiment_panel/experiment_presenter.h"
 #include "menus/navigation/singel_page_controller.h"
 #include "menus/open_road/experiment_open_road.h"
@@ -94,7 +95,7 @@ class ExperimentInfoPage : public SingelPageController, public IEventListener {
 
     ServiceHandle<IDataManager> _dataManager;
     ExperimentOpenRoad _road;
-    bool _registered = false;
+    EventSubscription _events;
     int _builds = 0;
 };
 

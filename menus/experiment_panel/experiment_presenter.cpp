@@ -48,10 +48,7 @@ void ExperimentPresenter::Start() {
     bind(playVideo, &ExperimentPresenter::PlayVideo);
     _questsSystem = ServiceLocator::FindService<IExperimentQuestsSystem>();
     _experimentService = ServiceLocator::FindService<RetrieveExperimentService>();
-    if (auto events = ServiceLocator::FindService<IEventManager>()) {
-        events->Register(*this);
-        _registered = true;
-    }
+    _events.Take(*this);
     _dataManager = ServiceLocator::FindService<IDataManager>();
 }
 
@@ -59,8 +56,7 @@ void ExperimentPresenter::OnDestroy() {
     const std::vector<engine::Ref<engine::Button>> buttons{experimentButton, closePanel, playVideo};
     for (std::size_t i = 0; i < _clicks.size() && i < buttons.size(); ++i)
         if (auto* b = buttons[i].Get()) b->onClick.RemoveListener(_clicks[i]);
-    if (!_registered) return;
-    if (auto events = ServiceLocator::FindService<IEventManager>()) events->Unregister(*this);
+    _events.Release(*this);
 }
 
 void ExperimentPresenter::SetupExperimentPageInfo(RoadmapModel model) {

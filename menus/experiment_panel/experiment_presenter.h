@@ -28,6 +28,7 @@
 #include "infrastructure/models/course_models.h"
 #include "infrastructure/models/experiment_model.h"
 #include "infrastructure/models/mission_models.h"
+#include "menus/event_subscription.h"
 #include "menus/experiment_panel/experiment_detail_presenter.h"
 #include "menus/quest/quest_experiment_presenter.h"
 #include "services/experiment_tests/i_experiment_quests_system.h"
@@ -97,7 +98,7 @@ class ExperimentPresenter : public BasePresenter, public IEventListener {
     ServiceHandle<IExperimentQuestsSystem> _questsSystem;
     ServiceHandle<RetrieveExperimentService> _experimentService;
     ServiceHandle<IDataManager> _dataManager;
-    bool _registered = false;
+    EventSubscription _events;
     bool _opened = false;
     // Openings and level fetches that were overtaken by a newer one apply nothing.
     int _openingVersion = 0;

@@ -101,17 +101,12 @@ void PageNavigationController::OnEvent(const IEvent& e) {
 }
 
 void PageNavigationController::OnEnable() {
-    if (!useEvent || _registered) return;
-    if (auto events = ServiceLocator::FindService<IEventManager>()) {
-        events->Register(*this);
-        _registered = true;
-    }
+    if (!useEvent) return;
+    _events.Take(*this);
 }
 
 void PageNavigationController::OnDisable() {
-    if (!_registered) return;
-    _registered = false;
-    if (auto events = ServiceLocator::FindService<IEventManager>()) events->Unregister(*this);
+    _events.Release(*this);
 }
 
 void PageNavigationController::Describe(engine::Fields<PageNavigationController>& f) {

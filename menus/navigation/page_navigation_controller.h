@@ -16,6 +16,7 @@
 #include "engine/serial/type_registry.h"
 #include "engine/tween/tween.h"
 #include "infrastructure/event_manager.h"
+#include "menus/event_subscription.h"
 #include "menus/navigation/singel_page_controller.h"
 
 namespace lab {
@@ -62,7 +63,7 @@ class PageNavigationController : public engine::Component, public IEventListener
     // The page at `index`, or null for an empty entry or an index outside the list.
     SingelPageController* PageAt(int index) const;
 
-    bool _registered = false;
+    EventSubscription _events;
 };
 
 // Picks the menu's first page when the scene starts: the study closet when an item's popup is to

@@ -18,15 +18,11 @@ void ExperimentInfoPage::Awake() {
     _popupManager = ServiceLocator::FindService<IPopupManager>();
     _retrieveRoadmap = ServiceLocator::FindService<IRetrieveRoadmap>();
     _dataManager = ServiceLocator::FindService<IDataManager>();
-    if (auto events = ServiceLocator::FindService<IEventManager>()) {
-        events->Register(*this);
-        _registered = true;
-    }
+    _events.Take(*this);
 }
 
 void ExperimentInfoPage::OnDestroy() {
-    if (!_registered) return;
-    if (auto events = ServiceLocator::FindService<IEventManager>()) events->Unregister(*this);
+    _events.Release(*this);
 }
 
 void ExperimentInfoPage::Start() {

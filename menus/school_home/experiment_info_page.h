@@ -23,6 +23,7 @@
 #include "infrastructure/event_manager.h"
 #include "infrastructure/popups/i_popup_manager.h"
 #include "menus/choose_experiment/category_button.h"
+#include "menus/event_subscription.h"
 #include "menus/experiment_panel/experiment_presenter.h"
 #include "menus/navigation/page_navigation_controller.h"
 #include "menus/school_home/experiments_page.h"
@@ -80,7 +81,7 @@ class ExperimentInfoPage : public SingelPageController, public IEventListener {
     ServiceHandle<IRetrieveRoadmap> _retrieveRoadmap;
     ServiceHandle<IDataManager> _dataManager;
     ServiceHandle<IPopupManager> _popupManager;
-    bool _registered = false;
+    EventSubscription _events;
 };
 
 }  // namespace lab

@@ -49,10 +49,7 @@ void MetaHudPresenter::Start() {
     _dataManager = ServiceLocator::FindService<IDataManager>();
     _popupManager = ServiceLocator::FindService<IPopupManager>();
     currentCoin = _dataManager ? _dataManager->GetValue<CoinAmount>().Value : 0;
-    if (auto events = ServiceLocator::FindService<IEventManager>()) {
-        events->Register(*this);
-        _registered = true;
-    }
+    _events.Take(*this);
     SetLabel(coinText, currentCoin);
     SetUserLevel();
     GetUserStatData();
@@ -60,8 +57,7 @@ void MetaHudPresenter::Start() {
 }
 
 void MetaHudPresenter::OnDestroy() {
-    if (!_registered) return;
-    if (auto events = ServiceLocator::FindService<IEventManager>()) events->Unregister(*this);
+    _events.Release(*this);
 }
 
 void MetaHudPresenter::SetUserLevel() {

@@ -24,6 +24,7 @@
 #include "infrastructure/data_manager.h"
 #include "infrastructure/event_manager.h"
 #include "infrastructure/popups/i_popup_manager.h"
+#include "menus/event_subscription.h"
 #include "services/avatar/avatar_service.h"
 #include "services/karname/karname_service.h"
 
@@ -70,7 +71,7 @@ class MetaHudPresenter : public BasePresenter, public IEventListener {
     engine::Task<void> OpenProfile();
     std::string StoredPhoneNumber() const;
 
-    bool _registered = false;
+    EventSubscription _events;
 };
 
 }  // namespace lab
