@@ -5,6 +5,7 @@
 #include "experiments/mechanics_pressure_heat/force_gauge_controller.h"
 #include "experiments/mechanics_pressure_heat/friction_controller.h"
 #include "experiments/mechanics_pressure_heat/gas_water_exchange_controller.h"
+#include "experiments/mechanics_pressure_heat/heat_capacity_controller.h"
 #include "experiments/mechanics_pressure_heat/henry_law_simulator.h"
 #include "experiments/mechanics_pressure_heat/mechanical_energy_controller.h"
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
@@ -63,6 +64,8 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AddForceZone>("AddForceZone");
     registry.RegisterComponent<MechanicalEnergyControllerAnimation>("MechanicalEnergyControllerAnimation");
     registry.RegisterComponent<MechanicalEnergyControllern>("MechanicalEnergyControllern");
+    // Heat: the heat capacity of metals on wax.
+    registry.RegisterComponent<HeatCapacityController>("HeatCapacityController");
 }
 
 }  // namespace lab::mechanics_pressure_heat
