@@ -3,6 +3,7 @@
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/render/animation.h"
 #include "engine/render/animator.h"
 #include "engine/render/graphics.h"
 #include "engine/render/particle_system.h"
@@ -30,6 +31,7 @@ void RenderLoop::EnsureHooked() {
 
 void RenderLoop::Reset() {
     animators.Clear();
+    clipPlayers.Clear();
     directors.Clear();
     particleSystems.Clear();
     visualEffects.Clear();
@@ -43,6 +45,7 @@ void RenderLoop::Animate(float deltaTime) {
     animators.Visit("Animator.Update", [&](Animator& a) {
         a.Update(a.updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : deltaTime);
     });
+    clipPlayers.Visit("Animation.Update", [&](Animation& a) { a.AdvanceFrame(deltaTime); });
     directors.Visit("PlayableDirector.Evaluate",
                     [&](PlayableDirector& d) { d.AdvanceFrame(deltaTime, unscaled); });
     particleSystems.Visit("ParticleSystem.Simulate",

@@ -1,7 +1,7 @@
 // The render module's place in the frame loop (internal).
 //
-// At frame step 10 (Animators): enabled animators, then timeline players updated by game time, then
-// particle systems, then visual effects, each in the order they were enabled. At step 12 (end of
+// At frame step 10 (Animators): enabled animators, then clip players, then timeline players updated by game
+// time, then particle systems, then visual effects, each in the order they were enabled. At step 12 (end of
 // frame): trails take their new points, then the draw log closes the frame. Each update is contained.
 // The hooks install themselves on first use and again after a process-state reset.
 #pragma once
@@ -11,6 +11,7 @@
 namespace engine {
 
 class Animator;
+class Animation;
 class PlayableDirector;
 class ParticleSystem;
 class VisualEffect;
@@ -25,6 +26,7 @@ class RenderLoop {
     void EnsureHooked();
 
     ActiveList<Animator> animators;
+    ActiveList<Animation> clipPlayers;
     ActiveList<PlayableDirector> directors;
     ActiveList<ParticleSystem> particleSystems;
     ActiveList<VisualEffect> visualEffects;

@@ -1,5 +1,6 @@
 #include "engine/render/render_types.h"
 
+#include "engine/render/animation.h"
 #include "engine/render/animation_clip.h"
 #include "engine/render/animator.h"
 #include "engine/render/animator_controller.h"
@@ -45,6 +46,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterComponent<LineRenderer>("LineRenderer");
     registry.RegisterComponent<TrailRenderer>("TrailRenderer");
     registry.RegisterComponent<Animator>("Animator");
+    registry.RegisterComponent<Animation>("Animation");
     registry.RegisterComponent<PlayableDirector>("PlayableDirector");
     registry.RegisterComponent<Fsm>("Fsm");
     registry.RegisterComponent<ParticleSystem>("ParticleSystem");

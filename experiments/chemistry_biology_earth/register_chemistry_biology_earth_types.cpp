@@ -1,12 +1,22 @@
 #include "experiments/chemistry_biology_earth/register_chemistry_biology_earth_types.h"
 
+#include "experiments/chemistry_biology_earth/distillation_controller.h"
+#include "experiments/chemistry_biology_earth/distillation_main_controller.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
+#include "experiments/chemistry_biology_earth/water_level_controller.h"
 
 namespace lab::chemistry_biology_earth {
 
 void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
-    // Liquid-air distillation: the molecule pipes.
+    // Liquid-air distillation: the molecule pipes, the steps and heat levels, the molecule stages and
+    // the column's liquid level.
     registry.RegisterComponent<PipeMoleculeInstancer>("PipeMoleculeInstancer");
+    registry.RegisterModel<Distillation::Step>("Distillation.Step");
+    registry.RegisterModel<Distillation::AnimStep>("Distillation.AnimStep");
+    registry.RegisterModel<Distillation::ExperimentSteps>("Distillation.ExperimentSteps");
+    registry.RegisterComponent<Distillation::DistillationController>("Distillation.DistillationController");
+    registry.RegisterComponent<DistillationMainController>("DistillationMainController");
+    registry.RegisterComponent<WaterLevelController>("WaterLevelController");
 }
 
 }  // namespace lab::chemistry_biology_earth
