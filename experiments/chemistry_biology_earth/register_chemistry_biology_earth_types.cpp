@@ -1,5 +1,7 @@
 #include "experiments/chemistry_biology_earth/register_chemistry_biology_earth_types.h"
 
+#include "experiments/chemistry_biology_earth/balloon_particel_controller.h"
+#include "experiments/chemistry_biology_earth/balloon_shader_controller.h"
 #include "experiments/chemistry_biology_earth/distillation_controller.h"
 #include "experiments/chemistry_biology_earth/distillation_main_controller.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
@@ -17,6 +19,10 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<Distillation::DistillationController>("Distillation.DistillationController");
     registry.RegisterComponent<DistillationMainController>("DistillationMainController");
     registry.RegisterComponent<WaterLevelController>("WaterLevelController");
+    // The balloon on the flask: its molecules, its shader fill and its model swap.
+    registry.RegisterComponent<BalloonParticelController>("BalloonParticelController");
+    registry.RegisterComponent<BalloonShaderController>("BalloonShaderController");
+    registry.RegisterComponent<BalloonController>("BalloonController");
 }
 
 }  // namespace lab::chemistry_biology_earth

@@ -5,7 +5,6 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/math/bounds.h"
-#include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 
 namespace lab::experiments {
@@ -38,8 +37,12 @@ void InstancedMoleculeBatches::UpdateRuntimeBounds(engine::Vector3 simulationBox
                                                    float moleculeScaleMeasure) {
     if (!runtimeMesh) return;
     const float pad = std::max(0.1f, 4.0f * moleculeScaleMeasure);
-    runtimeMesh->SetBounds(
-        engine::Bounds(engine::Vector3::zero(), simulationBox + engine::Vector3(pad, pad, pad)));
+    SetRuntimeBounds(simulationBox + engine::Vector3(pad, pad, pad));
+}
+
+void InstancedMoleculeBatches::SetRuntimeBounds(engine::Vector3 size) {
+    if (!runtimeMesh) return;
+    runtimeMesh->SetBounds(engine::Bounds(engine::Vector3::zero(), size));
 }
 
 void InstancedMoleculeBatches::PrepareArrays() {
@@ -72,14 +75,22 @@ void InstancedMoleculeBatches::DrawMolecules(int n, std::span<const engine::Vect
     if (!shaderScaleProperty.empty() && drawing->HasProperty(shaderScaleProperty))
         drawing->SetFloat(shaderScaleProperty, s);
 
+    SubmitMatrices(n, *drawing, &*mpb, usedSubmesh, engine::LightProbeUsage::Off);
+}
+
+void InstancedMoleculeBatches::SubmitMatrices(int n, engine::Material& drawing,
+                                              engine::MaterialPropertyBlock* block, int submesh,
+                                              engine::LightProbeUsage lightProbes) {
+    if (!runtimeMesh || batchMatrices.size() != static_cast<std::size_t>(MAX_BATCH)) return;
+    n = std::clamp(n, 0, static_cast<int>(matrices.size()));
     const int layer = gameObject().layer();
     for (int start = 0; start < n; start += MAX_BATCH) {
         const int k = std::min(n - start, MAX_BATCH);
         std::copy_n(matrices.begin() + start, k, batchMatrices.begin());
-        mpb->Clear();
-        engine::Graphics::DrawMeshInstanced(*runtimeMesh, usedSubmesh, *drawing, batchMatrices.data(), k,
-                                            &*mpb, engine::ShadowCastingMode::Off, false, layer, nullptr,
-                                            engine::LightProbeUsage::Off);
+        if (block != nullptr) block->Clear();
+        engine::Graphics::DrawMeshInstanced(*runtimeMesh, submesh, drawing, batchMatrices.data(), k, block,
+                                            engine::ShadowCastingMode::Off, false, layer, nullptr,
+                                            lightProbes);
     }
 }
 

@@ -32,6 +32,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"
 #include "engine/render/mesh.h"
@@ -74,6 +75,8 @@ class InstancedMoleculeBatches : public engine::Component {
                      float moleculeScaleMeasure);
     // The copy's bounds: the box plus a pad of max(0.1, 4 x the measure), about the local origin.
     void UpdateRuntimeBounds(engine::Vector3 simulationBox, float moleculeScaleMeasure);
+    // The copy's bounds: a box of `size` about the local origin; the source mesh is never touched.
+    void SetRuntimeBounds(engine::Vector3 size);
     // matrices, the staging array and the property block; the user's arrays through PrepareArray.
     void PrepareArrays();
     template <class T>
@@ -85,6 +88,10 @@ class InstancedMoleculeBatches : public engine::Component {
     // given: identity), all scaled by s. A missing material skips the drawing, not the matrices.
     void DrawMolecules(int n, std::span<const engine::Vector3> localPositions,
                        std::span<const engine::Quaternion> rotations, float s);
+    // Entries 0 .. n-1 of matrices in batches of at most 1023 through the staging array, shadows off,
+    // every camera, the object's layer. A block, when given, is cleared before each batch.
+    void SubmitMatrices(int n, engine::Material& drawing, engine::MaterialPropertyBlock* block, int submesh,
+                        engine::LightProbeUsage lightProbes);
     // The copy is destroyed at once; the source mesh is never touched.
     void ReleaseMesh(const std::shared_ptr<engine::Mesh>& source);
 
