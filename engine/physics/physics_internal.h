@@ -124,6 +124,9 @@ struct ObjectLink {
 struct ColliderSlot {
     WorldImpl* world = nullptr;
     Collider* collider = nullptr;
+    // The collider's transform, which it keeps for life: the passes of every step read it here
+    // rather than through the collider and its object.
+    Transform* transform = nullptr;
     std::uint64_t order = 0;
     ObjectLink link;
     // The primitive, in world units, centred at the collider's centre; its user pointer is this slot.
@@ -164,6 +167,8 @@ struct ColliderSlot {
 struct BodySlot {
     WorldImpl* world = nullptr;
     Rigidbody* rigidbody = nullptr;
+    // The body's transform, kept for life like a collider's.
+    Transform* transform = nullptr;
     std::uint64_t order = 0;
     ObjectLink link;
     Pooled<btRigidBody> body;
@@ -334,6 +339,8 @@ class WorldImpl {
 
     void BeforeStep(float dt);
     void AfterStep();
+    // Writes a stepped pose to the body's transform.
+    void WritePose(BodySlot& b, Transform& t, const Pose& pose);
     void CollectAndDeliverEvents();
 
     PhysicsWorld& _owner;
@@ -346,11 +353,14 @@ class WorldImpl {
     btDiscreteDynamicsWorld _world;
     PairFilter _filter;
 
-    // Before the slots, whose bodies and shapes they hold.
+    // Before the slots, whose bodies and shapes they hold, and which come from pools of their own:
+    // every step walks them all.
     BlockPool _bodyBlocks;
     BlockPool _shapeBlocks;
-    std::vector<std::unique_ptr<ColliderSlot>> _colliders;
-    std::vector<std::unique_ptr<BodySlot>> _bodies;
+    BlockPool _colliderSlotBlocks;
+    BlockPool _bodySlotBlocks;
+    std::vector<Pooled<ColliderSlot>> _colliders;
+    std::vector<Pooled<BodySlot>> _bodies;
     std::uint8_t ListenersOf(ColliderSlot& slot);
 
     // Sorted by key.

@@ -253,7 +253,9 @@ WorldImpl::WorldImpl(PhysicsWorld& owner)
       _world(&_dispatcher, &_broadphase, &_solver, &_configuration),
       _filter(_layers),
       _bodyBlocks(sizeof(btRigidBody), alignof(btRigidBody)),
-      _shapeBlocks(kShapeBlock, 16) {
+      _shapeBlocks(kShapeBlock, 16),
+      _colliderSlotBlocks(sizeof(ColliderSlot), alignof(ColliderSlot)),
+      _bodySlotBlocks(sizeof(BodySlot), alignof(BodySlot)) {
     gContactAddedCallback = &OnContactAdded;
     _world.getPairCache()->setOverlapFilterCallback(&_filter);
     // Static colliders update their boxes when they move; the rest Bullet does for awake bodies.
@@ -278,9 +280,10 @@ WorldImpl::~WorldImpl() {
 
 void WorldImpl::AddCollider(Collider& collider) {
     if (collider._slot.get()) return;
-    auto slot = std::make_unique<ColliderSlot>();
+    auto slot = MakePooled<ColliderSlot>(_colliderSlotBlocks);
     slot->world = this;
     slot->collider = &collider;
+    slot->transform = &collider.transform();
     slot->order = _nextOrder++;
     slot->link.collider = slot.get();
     slot->layer = collider.gameObject().layer();
@@ -296,14 +299,15 @@ void WorldImpl::RemoveCollider(Collider& collider) {
     RemoveStandalone(*slot);
     ForgetPairs(slot->order);
     collider._slot.set(nullptr);
-    std::erase_if(_colliders, [&](const std::unique_ptr<ColliderSlot>& s) { return s.get() == slot; });
+    std::erase_if(_colliders, [&](const Pooled<ColliderSlot>& s) { return s.get() == slot; });
 }
 
 void WorldImpl::AddBody(Rigidbody& rigidbody) {
     if (rigidbody._slot.get()) return;
-    auto slot = std::make_unique<BodySlot>();
+    auto slot = MakePooled<BodySlot>(_bodySlotBlocks);
     slot->world = this;
     slot->rigidbody = &rigidbody;
+    slot->transform = &rigidbody.transform();
     slot->order = _nextOrder++;
     slot->link.body = slot.get();
     slot->link.hasShape = false;
@@ -336,7 +340,7 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
     RemoveBodyFromWorld(*slot);
     ForgetPairs(slot->order);
     rigidbody._slot.set(nullptr);
-    std::erase_if(_bodies, [&](const std::unique_ptr<BodySlot>& s) { return s.get() == slot; });
+    std::erase_if(_bodies, [&](const Pooled<BodySlot>& s) { return s.get() == slot; });
     ++_bodyEpoch;
 }
 
@@ -440,7 +444,7 @@ void WorldImpl::Sync(bool forStep) {
 
 void WorldImpl::SyncCollider(ColliderSlot& slot) {
     Collider& collider = *slot.collider;
-    Transform& t = collider.transform();
+    Transform& t = *slot.transform;
     // A new parent, scale or pose anywhere up the chain moves the transform's version on.
     const bool placeChanged = !slot.havePlace || t.poseVersion() != slot.placeVersion;
     BodySlot* body = slot.body;
@@ -481,8 +485,8 @@ void WorldImpl::SyncCollider(ColliderSlot& slot) {
     const Vector3 scale = Abs(t.lossyScale());
     if (!SameVector(scale, slot.scale)) slot.shapeDirty = true;
     if (slot.shapeDirty) RebuildColliderShape(slot, scale);
-    if (slot.body && !slot.trigger && &t != &slot.body->rigidbody->transform()) {
-        const Pose relative = RelativePose(t, slot.body->rigidbody->transform());
+    if (slot.body && !slot.trigger && &t != slot.body->transform) {
+        const Pose relative = RelativePose(t, *slot.body->transform);
         if (!SamePose(relative, slot.relative)) {
             slot.relative = relative;
             slot.body->shapeDirty = true;
@@ -509,8 +513,8 @@ void WorldImpl::RebuildColliderShape(ColliderSlot& slot, Vector3 scale) {
     slot.shape->setUserPointer(&slot);
 
     if (slot.body && !slot.trigger) {
-        const Transform& t = slot.collider->transform();
-        const Transform& bodyTransform = slot.body->rigidbody->transform();
+        const Transform& t = *slot.transform;
+        const Transform& bodyTransform = *slot.body->transform;
         slot.relative = &t == &bodyTransform ? Pose{Vector3::zero(), Quaternion::identity()}
                                              : RelativePose(t, bodyTransform);
         slot.body->parts.push_back(&slot);
@@ -526,9 +530,9 @@ void WorldImpl::RebuildColliderShape(ColliderSlot& slot, Vector3 scale) {
                 btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (slot.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     slot.object->setCollisionFlags(flags);
-    slot.pose = PoseOf(slot.collider->transform());
+    slot.pose = PoseOf(*slot.transform);
     slot.havePose = true;
-    slot.poseVersion = slot.collider->transform().poseVersion();
+    slot.poseVersion = slot.transform->poseVersion();
     slot.object->setWorldTransform(slot.StandaloneTransform());
     slot.object->setInterpolationWorldTransform(slot.object->getWorldTransform());
     PublishPairClass(slot.link, *slot.object);
@@ -544,13 +548,13 @@ void WorldImpl::RebuildBody(BodySlot& slot) {
     RemoveBodyFromWorld(slot);
     btRigidBody& body = *slot.body;
     Rigidbody& rb = *slot.rigidbody;
-    const Pose objectPose = PoseOf(rb.transform());
+    const Pose objectPose = PoseOf(*slot.transform);
     while (slot.compound->getNumChildShapes() > 0) slot.compound->removeChildShapeByIndex(0);
 
     btCollisionShape* shape = slot.empty.get();
     slot.com = Vector3::zero();
-    const Transform& bodyTransform = rb.transform();
-    if (slot.parts.size() == 1 && &slot.parts.front()->collider->transform() == &bodyTransform) {
+    const Transform& bodyTransform = *slot.transform;
+    if (slot.parts.size() == 1 && slot.parts.front()->transform == &bodyTransform) {
         shape = slot.parts.front()->shape.get();
         slot.com = slot.parts.front()->geometry.center;
     } else if (!slot.parts.empty()) {
@@ -598,7 +602,7 @@ void WorldImpl::RebuildBody(BodySlot& slot) {
     slot.body->setInterpolationWorldTransform(slot.body->getWorldTransform());
     slot.written = objectPose;
     slot.haveWritten = true;
-    slot.writtenVersion = rb.transform().poseVersion();
+    slot.writtenVersion = slot.transform->poseVersion();
     slot.appliedGravity = Vector3(0.0f, 1e30f, 0.0f);
     slot.factorsDirty = true;
     slot.link.hasShape = slot.hasShape();
@@ -643,7 +647,7 @@ void WorldImpl::SyncBody(BodySlot& slot, Vector3 worldGravity, bool forStep) {
         slot.appliedGravity = gravity;
     }
 
-    Transform& t = rb.transform();
+    Transform& t = *slot.transform;
     if (forStep && (slot.movePosition || slot.moveRotation)) {
         Pose target = PoseOf(t);
         if (slot.movePosition) target.position = *slot.movePosition;
@@ -672,7 +676,7 @@ void WorldImpl::SyncBody(BodySlot& slot, Vector3 worldGravity, bool forStep) {
 
 void WorldImpl::SyncStandalonePose(ColliderSlot& slot) {
     if (!slot.object) return;
-    const Transform& t = slot.collider->transform();
+    const Transform& t = *slot.transform;
     if (slot.havePose && t.poseVersion() == slot.poseVersion) return;
     const Pose pose = PoseOf(t);
     slot.poseVersion = t.poseVersion();
@@ -765,25 +769,35 @@ void WorldImpl::BeforeStep(float dt) {
 void WorldImpl::AfterStep() {
     for (auto& b : _bodies) {
         if (!b->inWorld) continue;
-        Transform& t = b->rigidbody->transform();
+        Transform& t = *b->transform;
         if (b->pendingWrite) {
             const Pose target = *b->pendingWrite;
             b->pendingWrite.reset();
             if (b->kinematic) {
-                t.SetPositionAndRotation(target.position, target.rotation);
-                b->written = PoseOf(t);
-                b->writtenVersion = t.poseVersion();
+                WritePose(*b, t, target);
                 continue;
             }
         }
         if (b->kinematic) continue;
         if (b->sleptBefore && b->body->getActivationState() == ISLAND_SLEEPING) continue;
-        const Pose pose = b->ObjectPose();
-        t.SetPositionAndRotation(pose.position, pose.rotation);
-        b->written = PoseOf(t);
-        b->writtenVersion = t.poseVersion();
+        WritePose(*b, t, b->ObjectPose());
         b->haveWritten = true;
     }
+}
+
+void WorldImpl::WritePose(BodySlot& b, Transform& t, const Pose& pose) {
+    const std::uint32_t before = t.poseVersion();
+    t.SetPositionAndRotation(pose.position, pose.rotation);
+    b.written = PoseOf(t);
+    b.writtenVersion = t.poseVersion();
+    // Every part lies on the body's transform or below it, so the write moved each part's version on
+    // by as much as the body's. A rigid move changes neither a part's scale nor its pose relative to
+    // the body: a part whose place was current before the write stays current, and the next sync
+    // need not work out its scale and place again.
+    const std::uint32_t moved = b.writtenVersion - before;
+    for (ColliderSlot* part : b.parts)
+        if (part->havePlace && part->placeVersion + moved == part->transform->poseVersion())
+            part->placeVersion += moved;
 }
 
 namespace {

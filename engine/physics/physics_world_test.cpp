@@ -104,6 +104,26 @@ TEST_F(PhysicsWorldTest, ASleepingSceneTakesChangesMadeThroughParentsAfterHasCha
     EXPECT_NEAR(carrier.transform().position().y, 0.7f, 0.02f) << "a 2 m tall part, 0.5 m up, on the floor";
 }
 
+// The step's own pose writes do not make a body's parts be worked out again; a part grown by app code
+// between two of those writes, while the body falls, must still be taken.
+TEST_F(PhysicsWorldTest, APartGrownWhileItsBodyFallsIsTaken) {
+    MakeFloor();
+    GameObject& carrier = GameObject::Create("Carrier");
+    carrier.transform().SetPosition({0.0f, 3.0f, 0.0f});
+    GameObject& part = GameObject::Create("Part");
+    part.transform().SetParent(&carrier.transform(), false);
+    part.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    part.AddComponent<BoxCollider>();
+    carrier.AddComponent<Rigidbody>();
+    Seconds(0.3);
+    ASSERT_LT(carrier.transform().position().y, 2.8f) << "falling, its pose written back every step";
+
+    part.transform().SetLocalScale({1.0f, 2.0f, 1.0f});
+    part.transform().hasChanged = false;
+    Seconds(3.0);
+    EXPECT_NEAR(carrier.transform().position().y, 0.5f, 0.02f) << "a 2 m tall part, 0.5 m up, on the floor";
+}
+
 TEST_F(PhysicsWorldTest, KinematicBodyHoldsThenFallsWhenTheFlagIsCleared) {
     MakeFloor();
     GameObject& box = MakeBox("Box", {0.0f, 3.0f, 0.0f});
