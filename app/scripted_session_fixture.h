@@ -110,6 +110,11 @@ class ScriptedSessionTest : public LabTest {
         entry["title"] = "آزمایش نمونه";
         entry["progress"] = progress;
         server().Store().PutJson(standin::RoadmapTable, kSampleRoadmapId, entry);
+        PublishSample(bytes);
+    }
+
+    // The sample experiment's bundle on the content shelf, padded to `bytes`.
+    void PublishSample(std::uint64_t bytes) {
         standin::ContentShelf shelf(server().Store());
         standin::PublishOptions options;
         options.padToBytes = bytes;

@@ -29,9 +29,18 @@ std::optional<nlohmann::json> FindItem(StandInServer& server, const std::string&
     return std::nullopt;
 }
 
+// What the user redeemed; before the user's first redeem here, the items the catalogue says the
+// user owns already.
 nlohmann::json Redeemed(StandInServer& server, const std::string& userId) {
     auto stored = server.Store().GetJson(ClosetRedemptionsTable, userId);
-    return stored && stored->is_array() ? *stored : nlohmann::json::array();
+    if (stored && stored->is_array()) return *stored;
+    nlohmann::json owned = nlohmann::json::array();
+    for (const auto& item : Catalogue(server)) {
+        const auto& owners = item.value("redeemedBy", nlohmann::json::array());
+        if (owners.is_array() && std::find(owners.begin(), owners.end(), userId) != owners.end())
+            owned.push_back(item.value("id", ""));
+    }
+    return owned;
 }
 
 bool Contains(const nlohmann::json& ids, const std::string& id) {
@@ -62,6 +71,7 @@ void RegisterStudyClosetRoutes(StandInServer& server) {
             const nlohmann::json redeemed = Redeemed(server, request.subject);
             for (auto& item : Catalogue(server)) {
                 item["isRedeemed"] = Contains(redeemed, item.value("id", ""));
+                item.erase("redeemedBy");
                 items.push_back(std::move(item));
             }
         }

@@ -10,7 +10,8 @@
 //        an unknown item, 400 when the coins do not cover it or the body has no id.
 //
 // The catalogue is the demo data's "closet_items" unless the store's table "closetItems" (item id
-// -> item) holds items of its own.
+// -> item) holds items of its own. An item's "redeemedBy" (user ids, never served) names the users
+// who own it before they redeem anything.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -243,6 +243,9 @@ engine::Task<void> Popup_UserAvatarSelection::FillAvatars(std::string gender, st
     for (const AvatarModel& avatar : choices) {
         auto* cell = MakeRow(me->AvatarSelectionTemplate, me->AvatarsContainer);
         if (!cell) break;
+        // Numbered, so each picture can be reached by its path.
+        cell->gameObject().SetName(cell->gameObject().name() +
+                                   std::to_string(me->_avatarSelectionPresenters.size() + 1));
         cell->Setup(
             avatar,
             [handle](AvatarModel chosen) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,7 @@ TEST_F(LeaderBoardServiceImpTest, TheStandInRanksTheCityByDiamonds) {
     const auto rows = Ask("all", "", "تهران");
     ASSERT_TRUE(rows);
     EXPECT_EQ(Ids(*rows), (std::vector<std::string>{"user-2", "user-1", "user-4", "user-6"}));
-    EXPECT_EQ((*rows)[1].Name, "سارا احمدی");
+    EXPECT_EQ((*rows)[1].Name, "نگار صادقی");
     EXPECT_EQ((*rows)[1].Score, 165);
     EXPECT_EQ(Ids(service->GetPlayerNearMe()), (std::vector<std::string>{"user-2", kUserId, "user-4"}));
 
@@ -196,6 +197,30 @@ TEST_F(LeaderBoardServiceImpTest, TheStandInRanksTheCityByDiamonds) {
     ASSERT_TRUE(school);
     EXPECT_EQ(Ids(*school), (std::vector<std::string>{"user-2", "user-1", "user-6"}));
     EXPECT_EQ((*school)[0].Score, 60);
+}
+
+// The demo consumer's ranks, which the page shows as the whole list (8th in physics, 3rd in the
+// city) or as six rows and the near-me strip (9th in chemistry and overall).
+TEST_F(LeaderBoardServiceImpTest, TheDemoConsumerRanksEighthInPhysicsAndNinthInChemistry) {
+    server().AddToken(kToken, "u-consumer-1");
+    const struct {
+        const char* course;
+        const char* city;
+        int rank;
+    } cases[] = {
+        {"course-physics", "", 8}, {"course-chemistry", "", 9}, {"all", "", 9}, {"all", "اصفهان", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.course) + " " + c.city);
+        const auto rows = Ask(c.course, "", c.city);
+        ASSERT_TRUE(rows);
+        const auto mine = std::find_if(rows->begin(), rows->end(), [](const LeaderBoardModel& row) {
+            return row.UserId == "u-consumer-1";
+        });
+        ASSERT_NE(mine, rows->end());
+        EXPECT_EQ(mine->Rank, c.rank);
+        EXPECT_EQ(mine->Name, "سارا احمدی");
+        EXPECT_EQ(service->GetPlayerNearMe().size(), 3u);
+    }
 }
 
 TEST_F(LeaderBoardServiceImpTest, APlayersStatisticComesEmptyWithoutARequest) {

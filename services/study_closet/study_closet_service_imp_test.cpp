@@ -111,11 +111,11 @@ TEST_F(StudyClosetServiceTest, TheGradeNameChoosesTheCatalogueAsked) {
 TEST_F(StudyClosetServiceTest, TheCatalogueIsMappedForTheScreens) {
     const auto items = Catalogue();
     ASSERT_EQ(Ids(items), (std::vector<std::string>{"closet-newton-video", "closet-pendulum",
-                                                    "closet-acid-video", "closet-lens"}));
+                                                    "closet-acid-video", "closet-lens", "closet-magnet"}));
     const StudyClosetItemModel& pendulum = items[1];
     EXPECT_EQ(pendulum.Name, "آزمایش آونگ ساده");
     EXPECT_EQ(pendulum.ImageUrl, server().BaseUrl() + "/pictures/closet.png");
-    EXPECT_EQ(pendulum.Cost, 150);
+    EXPECT_EQ(pendulum.Cost, 50);
     EXPECT_EQ(pendulum.Filter, std::vector<std::string>{"آزمایش‌های فیزیک"});
     EXPECT_EQ(pendulum.Images, std::vector<std::string>{server().BaseUrl() + "/pictures/closet.png"});
     EXPECT_TRUE(pendulum.IsLock);
@@ -179,7 +179,7 @@ TEST_F(StudyClosetServiceTest, ARedeemSpendsTheCoinsOnceAndRecordsTheItemOnce) {
 
     ASSERT_TRUE(Await(service->BuyItem(video)));
     EXPECT_EQ(server().LastRequest()->Json(), (nlohmann::json{{"achievementId", "closet-newton-video"}}));
-    EXPECT_EQ(standin::CoinBalance(server().Store(), kUserId), 200);
+    EXPECT_EQ(standin::CoinBalance(server().Store(), kUserId), 270);
     EXPECT_EQ(Bought(), std::vector<std::string>{"closet-newton-video"});
     ASSERT_EQ(Awarded()->size(), 1u);
     EXPECT_EQ(Awarded()->front().Badge.Id, standin::ClosetOpenerBadgeId);
@@ -192,20 +192,40 @@ TEST_F(StudyClosetServiceTest, ARedeemSpendsTheCoinsOnceAndRecordsTheItemOnce) {
     // Redeemed before: the server answers 409, which counts as bought and spends nothing.
     ASSERT_TRUE(Await(service->BuyItem(video)));
     EXPECT_EQ(server().RequestsTo("/achievement/redeem").size(), 2u);
-    EXPECT_EQ(standin::CoinBalance(server().Store(), kUserId), 200);
+    EXPECT_EQ(standin::CoinBalance(server().Store(), kUserId), 270);
     EXPECT_EQ(Bought(), std::vector<std::string>{"closet-newton-video"});
     EXPECT_TRUE(Awarded()->empty()) << "an answer without awards stores an empty list";
+}
+
+// The demo consumer owns one item before redeeming anything; what it redeems joins that item.
+TEST_F(StudyClosetServiceTest, AnItemOwnedFromTheStartStaysOwnedAfterTheNextRedeem) {
+    server().AddToken(kToken, "u-consumer-1");
+    standin::SetCoinBalance(server().Store(), "u-consumer-1", 250);
+    dataManager->SetValue<CoinAmount>(250);
+    auto unlocked = [this] {
+        std::vector<std::string> ids;
+        for (const auto& item : Catalogue())
+            if (!item.IsLock) ids.push_back(item.Id);
+        return ids;
+    };
+    ASSERT_EQ(unlocked(), std::vector<std::string>{"closet-lens"});
+
+    ASSERT_TRUE(Await(service->BuyItem(ItemWith("closet-magnet", 10))));
+    EXPECT_EQ(standin::CoinBalance(server().Store(), "u-consumer-1"), 240);
+    EXPECT_TRUE(Awarded()->empty()) << "not the first item it owns";
+    EXPECT_EQ(unlocked(), (std::vector<std::string>{"closet-lens", "closet-magnet"}));
 }
 
 TEST_F(StudyClosetServiceTest, ARedeemTheServerRefusesStoresNothing) {
     // The stored balance is stale: the server holds fewer coins than the app shows.
     dataManager->SetValue<CoinAmount>(500);
-    standin::SetCoinBalance(server().Store(), kUserId, 50);
+    standin::SetCoinBalance(server().Store(), kUserId, 20);
     const auto items = Catalogue();
+    ASSERT_GT(items[0].Cost, 20);
 
     EXPECT_FALSE(Await(service->BuyItem(items[0])));
     EXPECT_EQ(server().LastRequest()->target, "/achievement/redeem");
-    EXPECT_EQ(standin::CoinBalance(server().Store(), kUserId), 50);
+    EXPECT_EQ(standin::CoinBalance(server().Store(), kUserId), 20);
     EXPECT_TRUE(Bought().empty());
 
     EXPECT_FALSE(Await(service->BuyItem(ItemWith("no-such-item", 0)))) << "404";
@@ -255,7 +275,7 @@ TEST_F(StudyClosetServiceTest, OnlyCreatedAndConflictCountAsBought) {
 }
 
 TEST_F(StudyClosetServiceTest, AFailedRefreshKeepsTheCatalogue) {
-    ASSERT_EQ(Catalogue().size(), 4u);
+    ASSERT_EQ(Catalogue().size(), 5u);
 
     const std::pair<const char*, ScriptedReply> failures[] = {
         {"no answer", ScriptedReply::Close()},
@@ -270,7 +290,7 @@ TEST_F(StudyClosetServiceTest, AFailedRefreshKeepsTheCatalogue) {
         server().ClearScripts();
 
         const std::size_t fetches = CatalogueFetches();
-        EXPECT_EQ(ItemsOf("آزمایش‌های فیزیک", false).size(), 2u);
+        EXPECT_EQ(ItemsOf("آزمایش‌های فیزیک", false).size(), 3u);
         EXPECT_EQ(CatalogueFetches(), fetches) << "the kept catalogue is not empty, so no refresh";
     }
 }
@@ -293,12 +313,12 @@ TEST_F(StudyClosetServiceTest, OverlappingRefreshesLeaveTheLatestCatalogueOnce) 
     EXPECT_EQ(Ids(*first.Result()), (std::vector<std::string>{"new1", "new2"}));
     EXPECT_EQ(first.Result(), second.Result()) << "both hand out the one kept list";
 
-    // Without scripts the built-in catalogue comes back twice, together: still four items.
+    // Without scripts the built-in catalogue comes back twice, together: still five items.
     server().ClearScripts();
     auto a = service->GetAllItems("هفتم");
     auto b = service->GetAllItems("هفتم");
     ASSERT_TRUE(RunUntilDone(a) && RunUntilDone(b));
-    EXPECT_EQ(a.Result()->size(), 4u);
+    EXPECT_EQ(a.Result()->size(), 5u);
 }
 
 TEST_F(StudyClosetServiceTest, OfflineTheDialogOpensOnlyWhenARefreshIsNeeded) {
@@ -312,16 +332,16 @@ TEST_F(StudyClosetServiceTest, OfflineTheDialogOpensOnlyWhenARefreshIsNeeded) {
     ConnectionDialogs().front()->OnRetryButtonPressed();
     // The kept catalogue is the store's offline list itself.
     const auto kept = dataManager->GetValue<OfflineStudyClosetItems>().Value;
-    ASSERT_TRUE(RunUntil([&] { return kept->size() == 4; }, 20.0));
+    ASSERT_TRUE(RunUntil([&] { return kept->size() == 5; }, 20.0));
     EXPECT_EQ(CatalogueFetches(), 1u);
 
     SetOnline(false);
     Step(60);
     EXPECT_TRUE(ConnectionDialogs().empty());
-    EXPECT_EQ(ItemsOf("آزمایش‌های فیزیک", false).size(), 2u);
+    EXPECT_EQ(ItemsOf("آزمایش‌های فیزیک", false).size(), 3u);
     EXPECT_TRUE(ConnectionDialogs().empty()) << "a kept catalogue is filtered at once";
 
-    EXPECT_EQ(ItemsOf("آزمایش‌های فیزیک", true).size(), 2u)
+    EXPECT_EQ(ItemsOf("آزمایش‌های فیزیک", true).size(), 3u)
         << "a refresh was asked: kept items, and the dialog";
     EXPECT_EQ(ConnectionDialogs().size(), 1u);
     EXPECT_EQ(CatalogueFetches(), 1u);
