@@ -88,7 +88,9 @@ TEST_F(HomePageTest, APullRebuildsEveryPageAndRaisesOneCoinEventOfZero) {
     const engine::Ref<CategoryButton> oldTab(*Home()._tabs[0]);
     const std::size_t fetches = server().RequestsTo("/roadmap-v2").size();
     auto* page = dynamic_cast<ExperimentsPage*>(Lessons().list[0].Get());
-    page->scrollView->OnPullRefresh.Invoke();
+    // The student pulls the shown lesson's list down from its top, past the threshold.
+    const std::string list = engine::UiDriver::PathOf(page->scrollView->gameObject());
+    ASSERT_TRUE(engine::UiDriver::DragBy(list, {0, -2 * page->scrollView->pullThreshold}));
     EXPECT_EQ(bus.coins, std::vector<int>{0});
     ASSERT_TRUE(
         RunUntil([&] { return !oldTab.IsAlive() && Home()._tabs.size() == 5 && !LoadingShown(); }, 20.0));
