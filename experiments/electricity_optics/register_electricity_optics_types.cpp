@@ -1,9 +1,15 @@
 #include "experiments/electricity_optics/register_electricity_optics_types.h"
 
+#include "experiments/electricity_optics/electroscope_charged.h"
+#include "experiments/electricity_optics/electroscope_neutral.h"
+
 namespace lab::electricity_optics {
 
 void RegisterElectricityOpticsTypes(engine::TypeRegistry& registry) {
-    static_cast<void>(registry);
+    // Electroscopes.
+    registry.RegisterModel<MoverSettings>("MoverSettings");
+    registry.RegisterComponent<ElectroscopeNeutral>("ElectroscopeNeutral");
+    registry.RegisterComponent<ElectroscopeCharged>("ElectroscopeCharged");
 }
 
 }  // namespace lab::electricity_optics
