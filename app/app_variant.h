@@ -15,4 +15,7 @@ std::string_view AppName(AppVariant variant);
 // "school" or "consumer".
 std::string_view VariantLabel(AppVariant variant);
 
+// The content key of the sample experiment under content/, which both editions' demo data list.
+inline constexpr const char* kSampleExperimentKey = "SampleLab";
+
 }  // namespace lab

@@ -43,8 +43,8 @@ class LabConsumerTest : public ::testing::Test {
         standin::ContentShelf shelf(server->Store());
         standin::PublishOptions publish;
         publish.padToBytes = 512 * 1024;
-        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/PlaceholderExperiment",
-                                      "placeholderexperiment.bundle", publish);
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/SampleLab",
+                                      "samplelab.bundle", publish);
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/GasLawsPiston",
                                       "gaslawspiston.bundle");
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/GasSolubility",
@@ -111,15 +111,13 @@ class LabConsumerTest : public ::testing::Test {
 
 TEST_F(LabConsumerTest, AShortScriptRunsToItsEndAgainstTheStandIn) {
     Session session = Run(OpenFromWorld("دنیای حرکت", "قانون دوم نیوتن") +
-                          "expect Sample experiment (placeholder)\n"
-                          "ar show LabMarker\n"
-                          "expect Marker found\n"
-                          "tap Back to the start scene\n"
+                          "expect وزن کردن\n"
+                          "tap ExperimentHud/BackButton\n"
+                          "tap بازگشت\n"
                           "expect شروع آزمایش\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
-    EXPECT_THAT(session.output, HasSubstr("text \"Sample experiment (placeholder)\""));
     EXPECT_THAT(session.output, Not(HasSubstr("failed")));
-    EXPECT_EQ(server->RequestsTo("/storage/addressables/placeholderexperiment.bundle").size(), 1u);
+    EXPECT_EQ(server->RequestsTo("/storage/addressables/samplelab.bundle").size(), 1u);
 }
 
 TEST_F(LabConsumerTest, TheGasLawsExperimentIsDownloadedAndItsQuestRunToTheMissionPanel) {

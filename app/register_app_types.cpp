@@ -1,6 +1,5 @@
 #include "app/register_app_types.h"
 
-#include "app/placeholder_scenes.h"
 #include "app_shell/register_app_shell_types.h"
 #include "engine/register_engine_types.h"
 #include "experiment_framework/register_experiment_framework_types.h"
@@ -23,7 +22,6 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     chemistry_biology_earth::RegisterChemistryBiologyEarthTypes(registry);
     RegisterAppShellTypes(registry);
     RegisterMenusTypes(registry);
-    RegisterPlaceholderTypes(registry);
 }
 
 }  // namespace lab

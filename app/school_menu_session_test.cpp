@@ -55,8 +55,9 @@ expect شروع آزمایش
 tap شروع آزمایش
 expect اطلاعات آزمایش
 tap شروع
-expect Sample experiment (placeholder)
-tap Back to the start scene
+expect وزن کردن
+tap ExperimentHud/BackButton
+tap بازگشت
 expect همه
 )";
     ProgressWatch progress;

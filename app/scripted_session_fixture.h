@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/app_variant.h"
-#include "app/placeholder_scenes.h"
 #include "app/terminal_driver.h"
 #include "app_shell/content_delivery/addressable_boot_strap.h"
 #include "app_shell/startup/signed_in_student.h"
@@ -148,7 +147,7 @@ class ScriptedSessionTest : public LabTest {
     }
 
     static constexpr const char* kSampleRoadmapId = "rm-sample";
-    static constexpr const char* kSampleBundle = "placeholderexperiment.bundle";
+    static constexpr const char* kSampleBundle = "samplelab.bundle";
 
     std::ostringstream out;
     std::ostringstream err;

@@ -185,8 +185,9 @@ TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRe
                                         "tap شروع آزمایش\n"
                                         "expect اطلاعات آزمایش\n"
                                         "tap شروع\n"
-                                        "expect Sample experiment (placeholder)\n"
-                                        "tap Back to the start scene\n"
+                                        "expect وزن کردن\n"
+                                        "tap ExperimentHud/BackButton\n"
+                                        "tap بازگشت\n"
                                         "expect همه\n"
                                       : "expect دنیای حرکت\n"
                                         "tap دنیای حرکت\n"
@@ -198,8 +199,9 @@ TEST_P(ContentSessionTest, TheSampleExperimentIsDownloadedOpenedAndLeftWithTheRe
                                         "tap شروع آزمایش\n"
                                         "expect اطلاعات آزمایش\n"
                                         "tap شروع\n"
-                                        "expect Sample experiment (placeholder)\n"
-                                        "tap Back to the start scene\n"
+                                        "expect وزن کردن\n"
+                                        "tap ExperimentHud/BackButton\n"
+                                        "tap بازگشت\n"
                                         "expect شروع آزمایش\n"
                                         "wait 2\n";
     ASSERT_EQ(Run(GetParam(), script, {}, 200000), 0) << out.str();

@@ -71,13 +71,13 @@ TEST_F(HarnessTest, StartsAsTheAppDoesAgainstTheStandIn) {
 }
 
 TEST_F(HarnessTest, LoadsAContentSceneByKey) {
-    ASSERT_TRUE(LoadContentScene("PlaceholderExperiment"));
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "PlaceholderExperiment");
+    ASSERT_TRUE(LoadContentScene("SampleLab"));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "SampleLab");
     EXPECT_GE(server().RequestsTo("/storage/addressables/catalog.json").size(), 1u);
     // The persistent root survives the load.
     EXPECT_EQ(InfrastructureRoot::Find(), &root());
     // The apparatus of the scene comes through the same registration the app uses.
-    engine::GameObject* bench = engine::UiDriver::FindByPath("LabMarker/Bench");
+    engine::GameObject* bench = engine::UiDriver::FindByPath("Experiment/Bench");
     ASSERT_NE(bench, nullptr);
     EXPECT_NE(bench->GetComponent<engine::MeshRenderer>(), nullptr);
     EXPECT_NE(bench->GetComponent<engine::Rigidbody>(), nullptr);

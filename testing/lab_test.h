@@ -26,7 +26,7 @@
 //     }
 //
 //     TEST_F(ExperimentTest, TheSampleOpens) {
-//         ASSERT_TRUE(LoadContentScene("PlaceholderExperiment"));
+//         ASSERT_TRUE(LoadContentScene("SampleLab"));
 //     }
 //
 // Frames: Step(n) (0.01 s each), Advance(seconds), RunUntil(done, maxSeconds = 10). The interface is

@@ -12,8 +12,8 @@
 
 namespace lab::testing {
 
-inline constexpr const char* kSampleKey = "PlaceholderExperiment";
-inline constexpr const char* kSampleBundle = "placeholderexperiment.bundle";
+inline constexpr const char* kSampleKey = "SampleLab";
+inline constexpr const char* kSampleBundle = "samplelab.bundle";
 
 inline void PublishSampleExperiment(standin::StandInServer& server,
                                     const standin::PublishOptions& options = {}) {

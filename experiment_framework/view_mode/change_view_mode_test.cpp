@@ -235,19 +235,21 @@ namespace {
 class ViewModeReloadTest : public lab::testing::LabTest {};
 
 TEST_F(ViewModeReloadTest, AModeChangeReloadsTheSceneThroughTheContentCatalogue) {
-    ASSERT_TRUE(LoadContentScene("PlaceholderExperiment"));
+    ASSERT_TRUE(LoadContentScene("SampleLab"));
     const std::string name = engine::SceneManager::activeSceneName();
     int loads = 0;
     engine::SceneManager::sceneLoaded().Add([&](engine::Scene& scene) {
         if (scene.name() == name) ++loads;
     });
-    auto& change = engine::GameObject::Create("ViewMode").AddComponent<ChangeViewMode>();
+    // The scene's own view-mode component hears the request.
+    auto* own = engine::FindObjectOfType<ChangeViewMode>();
+    ASSERT_NE(own, nullptr);
+    engine::Ref<ChangeViewMode> change(*own);
     ViewModeEvents::OnViewModeChangeRequested.Invoke(2);
     EXPECT_EQ(ChangeViewMode::viewMode, 2);
-    (void)change;
     ASSERT_TRUE(RunUntil([&] { return loads == 1; }, 30));
     EXPECT_EQ(engine::SceneManager::activeSceneName(), name);
-    EXPECT_EQ(engine::FindObjectOfType<ChangeViewMode>(), nullptr) << "the old scene is gone";
+    EXPECT_EQ(change.Get(), nullptr) << "the old scene is gone";
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class ConsumerHomeTest : public testing::ConsumerMenuTest {
         // The content of every world's experiments, as the catalogue sizes it.
         standin::ContentShelf(server().Store())
             .PutCatalog({{"version", 1},
-                         {"keys", {{"PlaceholderExperiment", {{"bundle", "placeholder.bundle"}}}}},
+                         {"keys", {{"SampleLab", {{"bundle", "placeholder.bundle"}}}}},
                          {"bundles",
                           {{"placeholder.bundle", {{"size", 5767168}, {"sha256", std::string(64, 'a')}}}}}});
     }
@@ -203,7 +203,7 @@ TEST_F(ConsumerHomeTest, ACardLeadsToTheDownloadOfferAndAFinishedDownloadToThePa
     ASSERT_TRUE(engine::UiDriver::Click(ShownCards()[1]->button->gameObject()));
     ASSERT_TRUE(RunUntil([&] { return !offers.empty(); }));
     EXPECT_EQ(offers, std::vector<std::string>{std::string(standin::NewtonExperimentId) + " 5767168"});
-    EXPECT_TRUE(log().Contains("Unique Name :PlaceholderExperiment"));
+    EXPECT_TRUE(log().Contains("Unique Name :SampleLab"));
     EXPECT_EQ(Data().GetValue<SelectedExperiment>().Text(), standin::NewtonExperimentId);
     EXPECT_EQ(Data().GetValue<SelectedExperimentId>().Text(), standin::NewtonExperimentId);
     finishDownload();

@@ -60,10 +60,10 @@ TEST_F(MenuPagesTest, TheTabsLeadToTheLeaderBoardAndTheStudyCloset) {
 }
 
 TEST_F(MenuPagesTest, BackFromAnItemsSceneTheClosetOpensWithItsPopup) {
-    Data().SetValue<SelectedGanjehID>("PlaceholderExperiment");
+    Data().SetValue<SelectedGanjehID>("SampleLab");
     engine::SceneManager::LoadScene("ChooseExperience");
     ASSERT_TRUE(RunUntil([&] { return !items.empty(); }, 30.0));
-    EXPECT_EQ(items, (std::vector<std::string>{"PlaceholderExperiment"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"SampleLab"}));
     EXPECT_TRUE(PageNamed<StudyClosetPage>("StudyClosetPage").gameObject().activeSelf());
 }
 

@@ -41,10 +41,10 @@ start_standin() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
 
-  # The sample experiment, padded to a realistic size (5 MB as the offer shows it) and sent in paced
+  # The sample experiment, padded to a realistic size (4 MB as the offer shows it) and sent in paced
   # chunks so the download's progress can be watched.
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" --pad-to 5767168 --pace 131072:25 \
-    content/PlaceholderExperiment > /dev/null
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" --pad-to 4194304 --pace 131072:25 \
+    content/SampleLab > /dev/null
   # The guided tutorials ("Tutorial3D", "TutorialAR") the experiment lists open like an experiment.
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Tutorials > /dev/null
   # The experiments, as they are.

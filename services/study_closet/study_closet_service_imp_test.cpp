@@ -121,7 +121,7 @@ TEST_F(StudyClosetServiceTest, TheCatalogueIsMappedForTheScreens) {
     EXPECT_TRUE(pendulum.IsLock);
     EXPECT_EQ(pendulum.type, "experiment");
     EXPECT_EQ(pendulum.brief, "آونگ و زمان");
-    EXPECT_EQ(pendulum.sceneName, "PlaceholderExperiment");
+    EXPECT_EQ(pendulum.sceneName, "SampleLab");
     EXPECT_EQ(items[0].video, "https://media.example.org/closet/closet-newton-video.mp4");
     EXPECT_FALSE(pendulum.isRedeemed) << "the catalogue does not fill it";
     EXPECT_TRUE(pendulum.PrimaryColor.empty());
