@@ -261,6 +261,7 @@ engine::Task<void> QuestExperimentPresenter::Send() {
     const std::size_t sent = _selectedAnswer.size();
     // A result that does not come must not show the last level's rewards.
     data->SetValue<QuestCompleteData>(nullptr);
+    ++_sendsOnTheirWay;
     std::shared_ptr<QuestResultModel> result;
     try {
         engine::Task<std::shared_ptr<QuestResultModel>> sending =
@@ -271,6 +272,11 @@ engine::Task<void> QuestExperimentPresenter::Send() {
         engine::Log::Warning(std::string("the answers could not be sent: ") + e.what());
     }
     auto* me = self.Lock();
+    if (me && --me->_sendsOnTheirWay == 0) {
+        if (auto* popup = me->_resultAwaitingTheSend.Get(); popup && result)
+            popup->ShowRewards(static_cast<int>(result->CoinAmount), static_cast<int>(result->DiamondAmount));
+        me->_resultAwaitingTheSend.Reset();
+    }
     if (!result) {
         if (!me) co_return;
         engine::Ref<QuestExperimentPresenter> retry(*me);
@@ -310,11 +316,12 @@ void QuestExperimentPresenter::OpenPopupResult() {
         }
     const int correct = questPresenter ? questPresenter->correctAnswer : 0;
     engine::Ref<QuestExperimentPresenter> self(*this);
-    popups->OpenPopup<Popup_QuestResult>(true)->Setup(
-        coin, diamond, static_cast<int>(_question.Quests.size()), correct, correct < kPassMark,
-        static_cast<float>(_question.time) - _timer, [self] {
-            if (auto* me = self.Get()) me->ChangePanelToSelectExamLevel();
-        });
+    auto* popup = popups->OpenPopup<Popup_QuestResult>(true);
+    popup->Setup(coin, diamond, static_cast<int>(_question.Quests.size()), correct, correct < kPassMark,
+                 static_cast<float>(_question.time) - _timer, [self] {
+                     if (auto* me = self.Get()) me->ChangePanelToSelectExamLevel();
+                 });
+    if (_sendsOnTheirWay > 0) _resultAwaitingTheSend = popup;
 }
 
 void QuestExperimentPresenter::CloseExamButton() {

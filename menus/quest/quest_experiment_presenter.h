@@ -8,6 +8,8 @@
 //   next send includes them; a pause of the application sends what is kept.
 // - A send first forgets the previous result; one that fails keeps the answers and offers the
 //   connection dialog, whose retry sends again.
+// - The result can be asked for while the send is still on its way: the popup then shows the
+//   rewards once the answer comes, rather than the nothing that was stored when it opened.
 // - A level with no question left (all answered earlier) goes straight to sending.
 // - The countdown reads minutes first ("04:59") and never shows less than zero.
 #pragma once
@@ -25,6 +27,7 @@
 #include "engine/ui/text.h"
 #include "infrastructure/data_manager.h"
 #include "menus/quest/quest_choice_presenter.h"
+#include "menus/quest/quest_popups.h"
 #include "services/experiment_tests/i_experiment_quests_system.h"
 
 namespace lab {
@@ -101,6 +104,9 @@ class QuestExperimentPresenter : public BasePresenter {
     ServiceHandle<IDataManager> _dataManager;
     std::vector<std::pair<engine::Ref<engine::Button>, engine::DelegateToken>> _clicks;
     engine::RoutineHandle _countdown;
+    int _sendsOnTheirWay = 0;
+    // The result popup opened while a send was on its way, which that send's answer fills in.
+    engine::Ref<Popup_QuestResult> _resultAwaitingTheSend;
 };
 
 }  // namespace lab

@@ -3,6 +3,8 @@
 // what a send raises, and the result popup's minutes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,35 @@ TEST_F(TestScreenTest, AFailedSendKeepsTheAnswersAndOffersARetry) {
     ASSERT_TRUE(engine::UiDriver::Click("RetryButton"));
     ASSERT_TRUE(RunUntil([] { return Screen()._selectedAnswer.empty(); }));
     EXPECT_TRUE(RunUntil([] { return Data().GetValue<QuestCompleteData>().Value != nullptr; }));
+}
+
+// The result asked for before the submit answered shows the level's rewards once the answer comes,
+// not the nothing stored while the send was on its way.
+TEST_F(TestScreenTest, TheResultAskedForDuringTheSendShowsTheRewardsWhenTheyCome) {
+    Take(3);
+    server().Script("POST", "/experiments-v2/A/test/1/submit",
+                    standin::ScriptedReply::Delay(std::chrono::milliseconds(500)).Times(1));
+    for (int i = 0; i < 3; ++i) {
+        Answer(true);
+        if (i < 2) Screen().SetupNextQuestion();
+    }
+    Screen().OpenPopupResult();
+    Step();
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_EQ(Result()->coinRewardText->text(), "+ 0") << "nothing has come yet";
+    ASSERT_TRUE(RunUntil([] { return Result()->coinRewardText->text() == "+ 30"; }))
+        << Result()->coinRewardText->text();
+    EXPECT_EQ(Result()->diamondRewardText->text(), "+ 3");
+    EXPECT_EQ(Result()->successAnswer->text(), "3 از 3");
+
+    // A result opened with nothing on its way keeps what it showed.
+    ASSERT_TRUE(engine::UiDriver::Click(Result()->acceptButton->gameObject()));
+    Advance(1.2);
+    Data().SetValue<QuestCompleteData>(std::make_shared<QuestResultModel>());
+    Screen().OpenPopupResult();
+    Advance(0.6);
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_EQ(Result()->coinRewardText->text(), "+ 0");
 }
 
 TEST(QuestResultMinutesTest, RoundsToTheNearestMinuteHalvesToEvenThenAddsOne) {

@@ -34,8 +34,7 @@ int Popup_QuestResult::ShownMinutes(float seconds) {
 void Popup_QuestResult::Setup(int coinReward, int diamonReward, int allQuestion, int correctAnswer,
                               bool isFailExam, float elapsedSeconds, std::function<void()> onClose) {
     SetLabel(successAnswer, engine::Format("{0} از {1}", correctAnswer, allQuestion));
-    SetLabel(coinRewardText, engine::Format("+ {0}", coinReward));
-    SetLabel(diamondRewardText, engine::Format("+ {0}", diamonReward));
+    ShowRewards(coinReward, diamonReward);
     for (const auto& shown : PassExam)
         if (auto* o = shown.Get()) o->SetActive(!isFailExam);
     for (const auto& shown : FailExam)
@@ -43,6 +42,11 @@ void Popup_QuestResult::Setup(int coinReward, int diamonReward, int allQuestion,
     SetLabel(duration, std::to_string(ShownMinutes(elapsedSeconds)));
     _onClose = std::move(onClose);
     Rebind(acceptButton, _accept, static_cast<BasePopup*>(this), &BasePopup::ClosePopup);
+}
+
+void Popup_QuestResult::ShowRewards(int coinReward, int diamonReward) {
+    SetLabel(coinRewardText, engine::Format("+ {0}", coinReward));
+    SetLabel(diamondRewardText, engine::Format("+ {0}", diamonReward));
 }
 
 void Popup_QuestResult::OnClose() {

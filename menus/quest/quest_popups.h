@@ -26,6 +26,7 @@ class Popup_QuestResult : public BasePopup {
 
     void Setup(int coinReward, int diamonReward, int allQuestion, int correctAnswer, bool isFailExam,
                float elapsedSeconds, std::function<void()> onClose);
+    void ShowRewards(int coinReward, int diamonReward);
     // However the popup closes, it is destroyed and then the action runs.
     void OnClose() override;
 
