@@ -71,9 +71,12 @@ class LabConsumerTest : public ::testing::Test {
     }
 
     // From the worlds panel the menu opens on: the world, then its experiment, downloaded, through the
-    // detail panel to the launch popup's start.
-    static std::string OpenFromWorld(const std::string& world, const std::string& experiment) {
-        return "expect " + world + "\ntap " + world + "\nwait 1\ntap " + experiment +
+    // detail panel to the launch popup's start. A card below the screen is reached as a finger does,
+    // pushing the list up by the card `scrollBy` shows.
+    static std::string OpenFromWorld(const std::string& world, const std::string& experiment,
+                                     const std::string& scrollBy = "") {
+        const std::string scroll = scrollBy.empty() ? "" : "drag " + scrollBy + " 0 900\n";
+        return "expect " + world + "\ntap " + world + "\nwait 1\n" + scroll + "tap " + experiment +
                "\nexpect مگابایت\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\n"
                "tap شروع\n";
     }
@@ -220,6 +223,56 @@ TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMission
                           "snapshot\n");
     EXPECT_EQ(session.exitCode, 0) << session.output;
     EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
+}
+
+// The four friction and energy scenes share one bundle and sit in the machines world after its
+// three experiments; each opens from its card on a fresh install and runs its quest to the mission
+// panel. The three cards past the screen are reached by pushing the list up.
+class FrictionEnergyRunTest : public LabConsumerTest {
+  protected:
+    // `shown` is a text of the scene itself: the title is on the detail panel as well.
+    void RunToMissionPanel(const std::string& title, bool belowTheScreen, const std::string& steps,
+                           const std::string& shown = "") {
+        Session session =
+            Run(OpenFromWorld("دنیای ماشین‌ها", title, belowTheScreen ? "توان" : "") +
+                "expect " + (shown.empty() ? title : shown) +
+                "\n"
+                // The loading dialog slides away over the scene.
+                "wait 1\n" +
+                steps + "expect مأموریت در حالت سه بعدی انجام شد\n");
+        EXPECT_EQ(session.exitCode, 0) << session.output;
+        EXPECT_EQ(server->RequestsTo("/storage/addressables/frictionenergy.bundle").size(), 1u);
+    }
+};
+
+TEST_F(FrictionEnergyRunTest, TheForceGaugePullsBothBlocks) {
+    RunToMissionPanel("نیروسنج و اصطکاک", false,
+                      "drag Experiment/Hook -500 0\n"
+                      "tap جسم سنگین\n"
+                      "tap برگرداندن\n"
+                      "drag Experiment/Hook -560 0\n",
+                      "جسم سنگین");
+}
+
+TEST_F(FrictionEnergyRunTest, TheFrictionBenchSlidesAndResets) {
+    RunToMissionPanel("اصطکاک روی سطح‌های گوناگون", true,
+                      "tap Canvas/PlayButton\n"
+                      "wait 3.5\n"
+                      "tap از نو\n");
+}
+
+TEST_F(FrictionEnergyRunTest, TheEnergyTrackRunsFast) {
+    RunToMissionPanel("انرژی مکانیکی: توپ در مسیر", true,
+                      "tap Canvas/PlayButton\n"
+                      "wait 2.5\n"
+                      "tap تند\n"
+                      "wait 3\n");
+}
+
+TEST_F(FrictionEnergyRunTest, TheEnergyImpulseReachesTheForceZone) {
+    RunToMissionPanel("انرژی مکانیکی: ضربه و ناحیه‌ی نیرو", true,
+                      "tap Canvas/PlayButton\n"
+                      "wait 5.5\n");
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {
