@@ -5,11 +5,15 @@
 #include "engine/core/object.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/material_property_block.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_driver.h"
 #include "experiment_framework/interaction/draggable.h"
 #include "experiments/common/experiment_scene_testing.h"
+#include "experiments/mechanics_pressure_heat/convection_controller.h"
 #include "experiments/mechanics_pressure_heat/heat_capacity_controller.h"
+#include "experiments/mechanics_pressure_heat/pipe.h"
 
 namespace lab::mechanics_pressure_heat {
 namespace {
@@ -63,6 +67,58 @@ TEST_F(HeatSceneTest, ThePiecesAreHeatedForTheCountdownAndSetOnTheWaxToTheMissio
     Advance(7);
     EXPECT_FLOAT_EQ(heat->downPanel->alpha(), 1);
     EXPECT_EQ(DoneObjectives(), 1);
+    ExpectMissionPanel();
+}
+
+TEST_F(HeatSceneTest, TheInkTheFlameAndItsOtherSideTurnTheLiquidToTheMissionPanel) {
+    Open("Convection");
+    auto* convection = engine::FindObjectOfType<ConvectionController>();
+    ASSERT_NE(convection, nullptr);
+    Advance(0.4);
+    ASSERT_TRUE(Shown("Canvas/InkButton"));
+
+    Tap("Canvas/InkButton");
+    EXPECT_FALSE(Shown("Canvas/InkButton"));
+    EXPECT_EQ(DoneObjectives(), 1);
+    Tap("Canvas/FireButton");
+    EXPECT_TRUE(Shown("Experiment/FirePlace/Fire"));
+    EXPECT_EQ(DoneObjectives(), 2);
+    Advance(5.1);
+    EXPECT_EQ(DoneObjectives(), 3) << "the first observation after its delay";
+    EXPECT_GT(convection->conventionSpeed, 0.2f) << "turning one way with the flame on the left";
+    EXPECT_TRUE(Shown("Experiment/InkDrop"));
+    EXPECT_EQ(convection->AnimatorParameterOverTime->multiplier, 0) << "still, until the drop has dissolved";
+
+    Tap("Canvas/SideToggle");
+    EXPECT_FALSE(convection->toggleIsleft);
+    EXPECT_EQ(DoneObjectives(), 4);
+    Advance(30);
+    EXPECT_LT(convection->conventionSpeed, -0.5f) << "and the other way with it on the right";
+    EXPECT_FALSE(Shown("Experiment/InkDrop"));
+    EXPECT_EQ(convection->AnimatorParameterOverTime->multiplier, convection->conventionSpeed);
+    engine::MaterialPropertyBlock block;
+    convection->shaderObj->GetComponent<engine::Renderer>()->GetPropertyBlock(block);
+    EXPECT_TRUE(block.HasColor("_OverlayColor")) << "the liquid's colour has changed";
+    EXPECT_EQ(DoneObjectives(), 5);
+    ExpectMissionPanel();
+}
+
+TEST_F(HeatSceneTest, TheRodHeatsTheParaffinMeltsAndTheMatchFallsToTheMissionPanel) {
+    Open("Conduction");
+    auto* pipe = engine::FindObjectOfType<Pipe>();
+    ASSERT_NE(pipe, nullptr);
+    const float matchStart = pipe->matchObject->transform().localPosition().y;
+
+    Tap("Canvas/HeatButton");
+    EXPECT_FALSE(Shown("Canvas/HeatButton"));
+    EXPECT_TRUE(Shown("Experiment/Burner/Fire"));
+    EXPECT_EQ(DoneObjectives(), 1);
+    Advance(5.1);
+    EXPECT_FLOAT_EQ(pipe->meshRenderer->material()->GetFloat("_Slider"), 1);
+    EXPECT_TRUE(Shown("Experiment/Melting"));
+    Advance(17);
+    EXPECT_FLOAT_EQ(pipe->matchObject->transform().localPosition().y, matchStart - Pipe::kMatchDrop);
+    EXPECT_EQ(DoneObjectives(), 2);
     ExpectMissionPanel();
 }
 

@@ -1,6 +1,7 @@
 #include "experiments/mechanics_pressure_heat/register_mechanics_pressure_heat_types.h"
 
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
+#include "experiments/mechanics_pressure_heat/convection_controller.h"
 #include "experiments/mechanics_pressure_heat/discrete_range_dispatcher.h"
 #include "experiments/mechanics_pressure_heat/force_gauge_controller.h"
 #include "experiments/mechanics_pressure_heat/friction_controller.h"
@@ -11,6 +12,7 @@
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
 #include "experiments/mechanics_pressure_heat/object_vibration.h"
+#include "experiments/mechanics_pressure_heat/pipe.h"
 #include "experiments/mechanics_pressure_heat/power_experiment_controller.h"
 #include "experiments/mechanics_pressure_heat/pressure_color_controller.h"
 #include "experiments/mechanics_pressure_heat/pressure_state_manager.h"
@@ -66,6 +68,9 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<MechanicalEnergyControllern>("MechanicalEnergyControllern");
     // Heat: the heat capacity of metals on wax.
     registry.RegisterComponent<HeatCapacityController>("HeatCapacityController");
+    // Heat: convection in a vessel and conduction along a rod.
+    registry.RegisterComponent<ConvectionController>("ConvectionController");
+    registry.RegisterComponent<Pipe>("Pipe");
 }
 
 }  // namespace lab::mechanics_pressure_heat
