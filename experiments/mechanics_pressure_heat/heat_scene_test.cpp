@@ -2,7 +2,10 @@
 // keys, run with taps and drags to the mission-complete panel.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/object.h"
+#include "engine/math/number_format.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/material_property_block.h"
@@ -14,6 +17,7 @@
 #include "experiments/mechanics_pressure_heat/convection_controller.h"
 #include "experiments/mechanics_pressure_heat/heat_capacity_controller.h"
 #include "experiments/mechanics_pressure_heat/pipe.h"
+#include "experiments/mechanics_pressure_heat/temperature_balance_controller.h"
 
 namespace lab::mechanics_pressure_heat {
 namespace {
@@ -119,6 +123,33 @@ TEST_F(HeatSceneTest, TheRodHeatsTheParaffinMeltsAndTheMatchFallsToTheMissionPan
     Advance(17);
     EXPECT_FLOAT_EQ(pipe->matchObject->transform().localPosition().y, matchStart - Pipe::kMatchDrop);
     EXPECT_EQ(DoneObjectives(), 2);
+    ExpectMissionPanel();
+}
+
+TEST_F(HeatSceneTest, IceIsDroppedIntoTheWaterOfEachCaseToTheMissionPanel) {
+    Open("ThermalEquilibrium");
+    auto* balance = engine::FindObjectOfType<TemperatureBalanceController>();
+    ASSERT_NE(balance, nullptr);
+    ASSERT_EQ(balance->experimentModes.size(), 4u);
+    auto* zone = UiDriver::Find("Experiment/WaterZone");
+    ASSERT_NE(zone, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "Canvas/Case" + std::to_string(i + 1);
+        Tap(name);
+        Step();
+        const auto& mode = balance->experimentModes[i];
+        EXPECT_EQ(UiDriver::GetText("Experiment/WaterTemp"), engine::ToString(mode.waterInitialTemp, "#.0"));
+        EXPECT_EQ(UiDriver::GetText("Experiment/IceStart"), engine::ToString(mode.iceInitialTemp));
+        ASSERT_TRUE(Shown("Experiment/Ice")) << name;
+        DragOnto(balance->icePieceDraggable->transform(), zone->transform());
+        Advance(0.6);
+        EXPECT_FALSE(Shown("Experiment/Ice")) << name << ": the ice went into the water";
+        Advance(2);
+        EXPECT_EQ(DoneObjectives(), i + 1) << name;
+        Advance(10.1);
+        EXPECT_EQ(balance->waterWeight, mode.waterFinalWeight) << name;
+        EXPECT_EQ(Shown("Experiment/IceWeight"), mode.iceFinalWeight > 0) << name;
+    }
     ExpectMissionPanel();
 }
 

@@ -19,6 +19,7 @@
 #include "experiments/mechanics_pressure_heat/pulley_controller.h"
 #include "experiments/mechanics_pressure_heat/pulley_system_controller.h"
 #include "experiments/mechanics_pressure_heat/rope_components.h"
+#include "experiments/mechanics_pressure_heat/temperature_balance_controller.h"
 #include "experiments/mechanics_pressure_heat/work_experiment_controller.h"
 
 namespace lab::mechanics_pressure_heat {
@@ -71,6 +72,10 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     // Heat: convection in a vessel and conduction along a rod.
     registry.RegisterComponent<ConvectionController>("ConvectionController");
     registry.RegisterComponent<Pipe>("Pipe");
+    // Heat: thermal equilibrium of ice in water.
+    registry.RegisterModel<TemperatureBalanceController::TempBalanceExpMode>(
+        "TemperatureBalanceController.TempBalanceExpMode");
+    registry.RegisterComponent<TemperatureBalanceController>("TemperatureBalanceController");
 }
 
 }  // namespace lab::mechanics_pressure_heat
