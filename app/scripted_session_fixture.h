@@ -63,7 +63,7 @@ class ScriptedSessionTest : public LabTest {
         TerminalSettings settings;
         settings.scripted = true;
         // Frames here run on a fake clock; the stand-in answers in wall time.
-        settings.expectTimeout = 60.0;
+        settings.expectTimeout = expectTimeout;
         // A page's loading overlay may stay up a few seconds after its content shows: a tap it
         // covers waits for it to go.
         settings.retryTimeout = 10.0;
@@ -149,6 +149,8 @@ class ScriptedSessionTest : public LabTest {
     static constexpr const char* kSampleRoadmapId = "rm-sample";
     static constexpr const char* kSampleBundle = "samplelab.bundle";
 
+    // How long an expect waits for its text.
+    double expectTimeout = 60.0;
     std::ostringstream out;
     std::ostringstream err;
 };

@@ -1,0 +1,115 @@
+// The demo scripts of both editions (app/demo/*.script, which scripts/demo runs on the executables)
+// run here through the terminal driver against the in-process stand-in and its demo data: every
+// step waits on what the screen shows, and the stand-in's request log tells the road taken.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/scripted_session_fixture.h"
+#include "engine/testing/test_support.h"
+#include "infrastructure/data_fields.h"
+#include "standin/world_routes.h"
+
+namespace lab {
+namespace {
+
+class DemoScriptTest : public testing::ScriptedSessionTest {
+  protected:
+    // The code scripts/demo's stand-in issues, which the scripts type.
+    static constexpr const char* kDemoCode = "12345";
+
+    standin::StandInServer::Options StandInOptions() const override {
+        standin::StandInServer::Options options;
+        options.fixedOneTimeCode = kDemoCode;
+        return options;
+    }
+
+    void SetUp() override {
+        ScriptedSessionTest::SetUp();
+        // As scripts/demo publishes it: the sample experiment at the size its offer shows.
+        standin::ContentShelf shelf(server().Store());
+        standin::PublishOptions options;
+        options.padToBytes = 4194304;
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content" / kSampleExperimentKey,
+                                      kSampleBundle, options);
+    }
+
+    static std::string DemoScript(std::string_view name) {
+        return engine::testing::ReadFile(engine::testing::SourceDir() / "app/demo" / name);
+    }
+
+    // "METHOD /path" of every request the stand-in recorded, oldest first.
+    std::vector<std::string> RequestLines() const {
+        std::vector<std::string> lines;
+        for (const auto& request : const_cast<DemoScriptTest*>(this)->server().Requests())
+            lines.push_back(request.method + " " + request.path);
+        return lines;
+    }
+
+    // Each of `expected` appears in the request log after the one before it.
+    void ExpectInOrder(const std::vector<std::string>& expected) const {
+        const auto lines = RequestLines();
+        std::size_t at = 0;
+        for (const auto& wanted : expected) {
+            while (at < lines.size() && lines[at] != wanted) ++at;
+            ASSERT_LT(at, lines.size()) << "no " << wanted << " after the steps before it\n"
+                                        << ::testing::PrintToString(lines);
+            ++at;
+        }
+    }
+};
+
+TEST_F(DemoScriptTest, TheSchoolDemoRunsFromAFreshInstallThroughTheSampleAndEveryTab) {
+    ASSERT_EQ(Run(AppVariant::School, DemoScript("school.script"), {}, 400000), 0) << out.str();
+    LetDownloadsLand();
+    ExpectInOrder({"POST /auth/login", "GET /user-profile", "GET /courses", "GET /roadmap-v2", "HEAD /health",
+                   "GET /storage/addressables/catalog.json",
+                   std::string("GET /storage/addressables/") + kSampleBundle, "GET /experiments-v2/S",
+                   "GET /experiments-v2/S/1/mission", "GET /experiments-v2/S/test/1",
+                   "POST /experiments-v2/S/1/mission/complete", "POST /experiments-v2/S/test/1/submit",
+                   "POST /experiments-v2/S/1/submit-report", "POST /achievement/redeem"});
+    const auto completions = server().RequestsTo("/experiments-v2/S/1/mission/complete");
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].Json(), (nlohmann::json{{"itemType", "3d"}}));
+    ExpectNoSecretLogged();
+}
+
+TEST_F(DemoScriptTest, TheConsumerDemoSignsUpAndCompletesTheSampleFromAWorld) {
+    ASSERT_EQ(Run(AppVariant::Consumer, DemoScript("consumer.script"), {}, 400000), 0) << out.str();
+    LetDownloadsLand();
+    const std::string experiment = "/experiments-v2/" + std::string(standin::NewtonExperimentId);
+    ExpectInOrder({"POST /users", "GET /world", "HEAD /health", "GET /storage/addressables/catalog.json",
+                   std::string("GET /storage/addressables/") + kSampleBundle, "GET " + experiment,
+                   "GET " + experiment + "/1/mission", "GET " + experiment + "/test/1",
+                   "POST " + experiment + "/1/mission/complete"});
+    const auto completions = server().RequestsTo(experiment + "/1/mission/complete");
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].Json(), (nlohmann::json{{"itemType", "3d"}}));
+    ExpectNoSecretLogged();
+}
+
+// A route that fails mid-run ends the run at the step that waited for what it would have shown,
+// naming that step and its line of the script.
+TEST_F(DemoScriptTest, ARouteThatFailsMidRunEndsTheRunNamingTheStepAndItsLine) {
+    server().Script("HEAD", "/health", standin::ScriptedReply::Json(500, {}));
+    server().Script("GET", "/health", standin::ScriptedReply::Json(500, {}));
+    expectTimeout = 5.0;
+    const std::string script = DemoScript("school.script");
+    EXPECT_EQ(Run(AppVariant::School, script, {}, 400000), 1) << out.str();
+    // The road to the download offer probes the server first.
+    const std::string step = "expect 4مگابایت";
+    const auto at = script.find(step);
+    ASSERT_NE(at, std::string::npos);
+    const auto line = std::count(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+    EXPECT_THAT(err.str(),
+                ::testing::HasSubstr("(script line " + std::to_string(line) + ": " + step + ") failed"))
+        << err.str();
+    EXPECT_TRUE(server().RequestsTo("/storage/addressables/" + std::string(kSampleBundle)).empty());
+}
+
+}  // namespace
+}  // namespace lab
