@@ -137,6 +137,7 @@ void ElectroscopeElectrons::BuildPath(ElectronLogic& el) {
     const int m = static_cast<int>(c.size());
     el.path.clear();
     el.segmentLengths.clear();
+    el.lengthTo.clear();
     if (m < 2) {
         el.path.assign(c.begin(), c.end());
         el.totalLength = kMinLength;
@@ -155,10 +156,12 @@ void ElectroscopeElectrons::BuildPath(ElectronLogic& el) {
     }
     el.path.push_back(c[m - 1]);
     float total = 0.0f;
+    el.lengthTo.push_back(total);
     for (std::size_t i = 0; i + 1 < el.path.size(); ++i) {
         const float length = Vector3::Distance(el.path[i], el.path[i + 1]);
         el.segmentLengths.push_back(length);
         total += length;
+        el.lengthTo.push_back(total);
     }
     el.totalLength = std::max(total, kMinLength);
 }
@@ -168,8 +171,18 @@ Vector3 ElectroscopeElectrons::SamplePath(const ElectronLogic& el, float p) {
     if (p <= 0.0f) return el.path.front();
     if (p >= 1.0f) return el.path.back();
     const float target = el.totalLength * p;
+    const std::size_t segments = el.segmentLengths.size();
+    if (el.lengthTo.size() == segments + 1) {
+        // The first segment whose end reaches the target, as the walk below would find it.
+        const auto end = std::lower_bound(el.lengthTo.begin() + 1, el.lengthTo.end(), target);
+        if (end == el.lengthTo.end()) return el.path.back();
+        const std::size_t i = static_cast<std::size_t>(end - el.lengthTo.begin()) - 1;
+        return Vector3::Lerp(
+            el.path[i], el.path[i + 1],
+            Mathf::Clamp01((target - el.lengthTo[i]) / std::max(el.segmentLengths[i], kMinLength)));
+    }
     float accumulated = 0.0f;
-    for (std::size_t i = 0; i < el.segmentLengths.size(); ++i) {
+    for (std::size_t i = 0; i < segments; ++i) {
         const float length = el.segmentLengths[i];
         if (accumulated + length >= target)
             return Vector3::Lerp(el.path[i], el.path[i + 1],

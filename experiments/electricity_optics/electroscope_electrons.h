@@ -57,6 +57,9 @@ struct ElectronLogic {
     engine::Vector3 localBottomPos;
     std::vector<engine::Vector3> path;
     std::vector<float> segmentLengths;
+    // The length walked up to each path point, summed in path order, so that a sample finds its
+    // segment by bisection with the very sums a walk would make.
+    std::vector<float> lengthTo;
     float totalLength = 0.0001f;
     float progress = 0.0f;
     float targetProgress = 0.0f;

@@ -180,6 +180,11 @@ TEST_F(ElectroscopeNeutralTest, PathsRunFromTheBladeSlotThroughThePivotsAndWaypo
         EXPECT_NEAR((el.tr->localPosition() - ElectroscopeNeutral::SamplePath(el, el.progress)).magnitude(),
                     r, 1e-5f)
             << "each member sits on its group's circle around the path";
+        ElectronLogic walked = el;
+        walked.lengthTo.clear();
+        for (float p = 0; p <= 1; p += 0.0137f)
+            ASSERT_EQ(ElectroscopeNeutral::SamplePath(el, p), ElectroscopeNeutral::SamplePath(walked, p))
+                << "bisection finds the segment a walk finds, at " << p;
     }
 }
 

@@ -45,6 +45,9 @@ T& BuildElectroscope(ElectroscopeParts& parts, int waypointCount = 0) {
     bladeSlots.transform().SetLocalPosition({0, -0.25f, 0});
     auto& bladeBox = bladeSlots.AddComponent<engine::BoxCollider>();
     bladeBox.SetSize({0.05f, 0.5f, 0.1f});
+    // As in the scenes: the slot boxes only hold slots, they take no part in physics.
+    plateBox.SetEnabled(false);
+    bladeBox.SetEnabled(false);
 
     T& scope = root.AddComponent<T>();
     scope.sensor = &disk.transform();
