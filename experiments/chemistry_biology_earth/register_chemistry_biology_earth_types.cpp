@@ -4,6 +4,8 @@
 #include "experiments/chemistry_biology_earth/balloon_shader_controller.h"
 #include "experiments/chemistry_biology_earth/distillation_controller.h"
 #include "experiments/chemistry_biology_earth/distillation_main_controller.h"
+#include "experiments/chemistry_biology_earth/experiment2_manager.h"
+#include "experiments/chemistry_biology_earth/green_layers_manager.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
 #include "experiments/chemistry_biology_earth/water_level_controller.h"
 
@@ -23,6 +25,12 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<BalloonParticelController>("BalloonParticelController");
     registry.RegisterComponent<BalloonShaderController>("BalloonShaderController");
     registry.RegisterComponent<BalloonController>("BalloonController");
+    // The membrane's particle layers, with three species and with one.
+    registry.RegisterModel<Experiment2Manager::SpeciesConfig>("Experiment2Manager.SpeciesConfig");
+    registry.RegisterComponent<Experiment2Manager>("Experiment2Manager");
+    registry.RegisterComponent<ChannelParticle>("ChannelParticle");
+    registry.RegisterComponent<GreenLayersManager>("GreenLayersManager");
+    registry.RegisterComponent<GreenParticle>("GreenParticle");
 }
 
 }  // namespace lab::chemistry_biology_earth
