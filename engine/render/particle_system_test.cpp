@@ -3,32 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <utility>
 
 #include "engine/core/runtime.h"
+#include "engine/testing/particle_digest.h"
 
 namespace engine {
 namespace {
 
-// FNV-1a over every particle's position and age: equal hashes mean the same particles.
+// Equal digests mean the same particles.
 std::uint64_t Hash(const ParticleSystem& ps) {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&](float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            h ^= (bits >> (8 * i)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
-    };
-    for (const Particle& p : ps.particles()) {
-        mix(p.position.x);
-        mix(p.position.y);
-        mix(p.position.z);
-        mix(p.age());
-    }
-    return h;
+    return testing::ParticleDigest(ps);
 }
 
 class ParticleSystemTest : public ::testing::Test {

@@ -32,35 +32,52 @@ bool Call(const OperationInfo& operation, void* target, const Json& argument, co
     return true;
 }
 
+// Visits each registered component of `object` with its type, while the object lives. They are
+// gathered first: an operation may add or destroy components as it runs.
+template <class Visit>
+void ForEachRegistered(GameObject& object, Visit visit) {
+    Ref<GameObject> alive(&object);
+    std::vector<Ref<Component>> components;
+    for (const auto& component : object.components()) components.emplace_back(component.get());
+    for (const Ref<Component>& handle : components) {
+        if (!alive) return;
+        Component* component = handle.Get();
+        const TypeInfo* type = component != nullptr ? TypeOf(*component) : nullptr;
+        if (type != nullptr) visit(*component, *type);
+    }
+}
+
 }  // namespace
 
 int InvokeOperation(GameObject& object, std::string_view operation, const Json& argument) {
     int calls = 0;
     bool known = false;
-    Ref<GameObject> alive(&object);
     const TypeInfo& objectType = TypeRegistry::Get().GameObjectType();
     if (const auto* found = objectType.FindOperation(operation)) {
         known = true;
         calls += Call(**found, objectType.cast(object), argument, object) ? 1 : 0;
     }
-    // Components are gathered first: an operation may add or destroy components as it runs.
-    std::vector<Ref<Component>> components;
-    for (const auto& component : object.components()) components.emplace_back(component.get());
-    for (const Ref<Component>& handle : components) {
-        if (!alive) break;
-        Component* component = handle.Get();
-        if (component == nullptr) continue;
-        const TypeInfo* type = TypeOf(*component);
-        if (type == nullptr) continue;
-        const auto* found = type->FindOperation(operation);
-        if (found == nullptr) continue;
+    ForEachRegistered(object, [&](Component& component, const TypeInfo& type) {
+        const auto* found = type.FindOperation(operation);
+        if (found == nullptr) return;
         known = true;
-        calls += Call(**found, type->cast(*component), argument, object) ? 1 : 0;
-    }
+        calls += Call(**found, type.cast(component), argument, object) ? 1 : 0;
+    });
     if (!known) {
         Log::Warning("InvokeOperation: no component of \"" + object.name() + "\" has the operation \"" +
                      std::string(operation) + "\"");
     }
+    return calls;
+}
+
+int SendMessage(GameObject& object, std::string_view operation) {
+    int calls = 0;
+    ForEachRegistered(object, [&](Component& component, const TypeInfo& type) {
+        const auto* found = type.FindOperation(operation);
+        if (found == nullptr || (*found)->readArgument) return;
+        (*found)->call(type.cast(component), BindingArgument{});
+        ++calls;
+    });
     return calls;
 }
 

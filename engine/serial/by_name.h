@@ -22,6 +22,11 @@ namespace engine {
 // `argument` (null for none) read as each operation's parameter. Returns how many took it.
 int InvokeOperation(GameObject& object, std::string_view operation, const Json& argument = nullptr);
 
+// Sends a message: calls the operation `operation`, taking no argument, on every component of `object`
+// whose registered type has it, enabled or not, in component order. Unlike InvokeOperation, a name no
+// component answers to is no warning: a message needs no receiver. Returns how many took it.
+int SendMessage(GameObject& object, std::string_view operation);
+
 // Sets the member `field` of `component` (exact name first, then any case) from `value`. Whether it was set.
 bool SetMember(Component& component, std::string_view field, const Json& value);
 // As above, on the first component of `object` whose type has the member.

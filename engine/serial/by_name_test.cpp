@@ -114,6 +114,16 @@ TEST_F(ByNameTest, UnknownNamesAndValuesThatDoNotFitAreWarningsThatChangeNothing
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+TEST_F(ByNameTest, AMessageReachesDisabledComponentsAndNeedsNoReceiver) {
+    object.GetComponents<Burner>()[1]->SetEnabled(false);
+    EXPECT_EQ(SendMessage(object, "Ignite"), 2);
+    for (Burner* burner : object.GetComponents<Burner>()) EXPECT_EQ(burner->ignitions, 1);
+    // Silent: a name nobody answers, and an operation that wants an argument a message cannot give.
+    EXPECT_EQ(SendMessage(object, "Ignight"), 0);
+    EXPECT_EQ(SendMessage(object, "SetFlame"), 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(ByNameTest, AnOperationThatDestroysItsObjectEndsTheWalkThere) {
     Ref<GameObject> handle(&object);
     EXPECT_EQ(InvokeOperation(object, "Explode"), 1);

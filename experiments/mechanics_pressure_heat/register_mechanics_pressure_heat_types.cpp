@@ -12,14 +12,18 @@
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
 #include "experiments/mechanics_pressure_heat/object_vibration.h"
+#include "experiments/mechanics_pressure_heat/path_flow.h"
 #include "experiments/mechanics_pressure_heat/pipe.h"
+#include "experiments/mechanics_pressure_heat/playback_controller.h"
 #include "experiments/mechanics_pressure_heat/power_experiment_controller.h"
 #include "experiments/mechanics_pressure_heat/pressure_color_controller.h"
 #include "experiments/mechanics_pressure_heat/pressure_state_manager.h"
 #include "experiments/mechanics_pressure_heat/pulley_controller.h"
 #include "experiments/mechanics_pressure_heat/pulley_system_controller.h"
 #include "experiments/mechanics_pressure_heat/rope_components.h"
+#include "experiments/mechanics_pressure_heat/stage_playback_ui.h"
 #include "experiments/mechanics_pressure_heat/temperature_balance_controller.h"
+#include "experiments/mechanics_pressure_heat/timeline_event_scheduler.h"
 #include "experiments/mechanics_pressure_heat/work_experiment_controller.h"
 
 namespace lab::mechanics_pressure_heat {
@@ -76,6 +80,15 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterModel<TemperatureBalanceController::TempBalanceExpMode>(
         "TemperatureBalanceController.TempBalanceExpMode");
     registry.RegisterComponent<TemperatureBalanceController>("TemperatureBalanceController");
+    // The engine cycle: its hand-driven playback and stage player, the fuel and smoke flows and
+    // the timed messages that start them.
+    registry.RegisterComponent<PlaybackController>("PlaybackController");
+    registry.RegisterModel<StagePlaybackUI::Stage>("StagePlaybackUI.Stage");
+    registry.RegisterComponent<StagePlaybackUI>("StagePlaybackUI");
+    registry.RegisterComponent<FuelPathFlow>("FuelPathFlow");
+    registry.RegisterComponent<SmokePathOutflow>("SmokePathOutflow");
+    registry.RegisterModel<TimelineEventScheduler::TimedEvent>("TimelineEventScheduler.TimedEvent");
+    registry.RegisterComponent<TimelineEventScheduler>("TimelineEventScheduler");
 }
 
 }  // namespace lab::mechanics_pressure_heat
