@@ -62,6 +62,7 @@ start_standin() {
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Electroscopes > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/MembraneLayers > /dev/null
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/LiquidAirDistillation > /dev/null
+  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/EngineCycle > /dev/null
 
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
