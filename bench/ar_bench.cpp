@@ -2,7 +2,7 @@
 // that a steady AR frame makes no heap allocation (every operator new in the process is counted).
 #include <benchmark/benchmark.h>
 
-#include "bench/allocation_counter.h"
+#include "engine/testing/allocation_counter.h"
 
 #include <string>
 
@@ -33,10 +33,10 @@ void BM_ARFrame(benchmark::State& state) {
     Runtime& runtime = Runtime::Get();
     runtime.RunFrames(3);
 
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     for (auto _ : state) runtime.Step();
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(engine::testing::AllocationCount() - before) /
+                                     static_cast<double>(state.iterations());
     ResetProcessState();
 }
 BENCHMARK(BM_ARFrame)->Arg(10)->Arg(100)->Arg(1000);

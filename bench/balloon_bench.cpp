@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/process_state.h"
@@ -20,6 +19,7 @@
 #include "engine/math/random.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader.h"
+#include "engine/testing/allocation_counter.h"
 #include "experiments/chemistry_biology_earth/balloon_particel_controller.h"
 
 namespace {
@@ -65,7 +65,7 @@ void Layer_BalloonFrame(benchmark::State& state) {
         static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     WarmUp(balloon);
     engine::Runtime& runtime = engine::Runtime::Get();
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     int mostTransfers = 0;
     for (auto _ : state) {
@@ -74,7 +74,7 @@ void Layer_BalloonFrame(benchmark::State& state) {
         mostTransfers = std::max(mostTransfers, balloon._transferActive);
         ++frames;
     }
-    const long long allocations = bench::AllocationCount() - before;
+    const long long allocations = engine::testing::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["slots"] = balloon.totalCapacity();

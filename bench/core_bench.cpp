@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/allocation_counter.h"
+#include "engine/testing/allocation_counter.h"
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
@@ -52,9 +52,9 @@ void Layer_FrameUpdate(benchmark::State& state) {
     for (int i = 0; i < count; ++i)
         GameObject::Create("spinner").AddComponent<Spinner>().speed = 1.0f + i % 7;
     Warm(runtime);
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     for (auto _ : state) runtime.Step(0.01f);
-    ReportAllocations(state, bench::AllocationCount() - before);
+    ReportAllocations(state, engine::testing::AllocationCount() - before);
     state.counters["ns_per_behaviour"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * count,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -106,9 +106,9 @@ void BM_RoutineFrame(benchmark::State& state) {
         GameObject::Create("host").AddComponent<Idle>().StartRoutine(Pulse(resumes));
     Warm(runtime);
     resumes = 0;
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     for (auto _ : state) runtime.Step(0.01f);
-    ReportAllocations(state, bench::AllocationCount() - before);
+    ReportAllocations(state, engine::testing::AllocationCount() - before);
     if (resumes != count * static_cast<long long>(state.iterations()))
         state.SkipWithError("a routine missed a frame");
     state.counters["ns_per_routine"] =

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/math/random.h"
 #include "engine/math/vector.h"
+#include "engine/testing/allocation_counter.h"
 #include "experiments/electricity_optics/electroscope_neutral.h"
 #include "experiments/electricity_optics/electroscope_testing.h"
 
@@ -65,14 +65,14 @@ void Report(benchmark::State& state, long long allocations, std::int64_t frames)
 void Layer_ElectroscopeUpdate(benchmark::State& state) {
     const Swinging s =
         SwingingElectroscope(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         s.rod->SetPosition(RodAt(frames));
         s.scope->Update();
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames);
+    Report(state, engine::testing::AllocationCount() - before, frames);
     state.counters["path_points"] = static_cast<double>(s.scope->electrons.front().path.size());
     engine::ResetProcessState();
 }
@@ -82,14 +82,14 @@ void Layer_ElectroscopeFrame(benchmark::State& state) {
     const Swinging s =
         SwingingElectroscope(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     engine::Runtime& runtime = engine::Runtime::Get();
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         s.rod->SetPosition(RodAt(frames));
         runtime.Step(kFrame);
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames);
+    Report(state, engine::testing::AllocationCount() - before, frames);
     engine::ResetProcessState();
 }
 
@@ -114,7 +114,7 @@ void Bare_ElectroscopeUpdate(benchmark::State& state) {
         }
         return path.back();
     };
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     Vector3 sum;
     for (auto _ : state) {
@@ -142,7 +142,7 @@ void Bare_ElectroscopeUpdate(benchmark::State& state) {
         benchmark::ClobberMemory();
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames);
+    Report(state, engine::testing::AllocationCount() - before, frames);
 }
 
 }  // namespace

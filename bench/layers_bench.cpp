@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/process_state.h"
@@ -23,6 +22,7 @@
 #include "engine/register_engine_types.h"
 #include "engine/serial/asset_database.h"
 #include "engine/serial/json_model.h"
+#include "engine/testing/allocation_counter.h"
 #include "experiments/chemistry_biology_earth/experiment2_manager.h"
 #include "experiments/chemistry_biology_earth/register_chemistry_biology_earth_types.h"
 
@@ -75,13 +75,13 @@ Experiment2Manager& Membrane() {
 void Layer_MembraneFrame(benchmark::State& state) {
     Experiment2Manager& manager = Membrane();
     engine::Runtime& runtime = engine::Runtime::Get();
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         runtime.Step(kFrame);
         ++frames;
     }
-    const long long allocations = bench::AllocationCount() - before;
+    const long long allocations = engine::testing::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     std::size_t particles = 0;

@@ -13,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/process_state.h"
@@ -23,6 +22,7 @@
 #include "engine/math/vector.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader.h"
+#include "engine/testing/allocation_counter.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
 
 namespace {
@@ -75,14 +75,15 @@ void Report(benchmark::State& state, long long allocations, std::int64_t frames,
 void RunFrames(benchmark::State& state, const std::function<void(std::int64_t)>& beforeFrame) {
     engine::Runtime& runtime = engine::Runtime::Get();
     runtime.RunFrames(30, kFrame);
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (beforeFrame) beforeFrame(frames);
         runtime.Step(kFrame);
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames, engine::DrawLog::Get().instanceCount());
+    Report(state, engine::testing::AllocationCount() - before, frames,
+           engine::DrawLog::Get().instanceCount());
 }
 
 void Layer_DistillationScene(benchmark::State& state) {
@@ -260,14 +261,14 @@ struct BareFlow {
 
 template <class... Systems>
 void RunBare(benchmark::State& state, int molecules, Systems&... systems) {
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         (systems.Step(), ...);
         benchmark::ClobberMemory();
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames, molecules);
+    Report(state, engine::testing::AllocationCount() - before, frames, molecules);
 }
 
 void Bare_DistillationScene(benchmark::State& state) {

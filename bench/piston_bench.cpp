@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/process_state.h"
@@ -19,6 +18,7 @@
 #include "engine/math/random.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader.h"
+#include "engine/testing/allocation_counter.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
 
 namespace {
@@ -63,13 +63,13 @@ void Report(benchmark::State& state, long long allocations, std::int64_t frames,
 void Layer_PistonSimulation(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto& piston = HeatedPiston(n);
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         piston.Simulate(kFrame);
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames, n);
+    Report(state, engine::testing::AllocationCount() - before, frames, n);
     if (piston.visibleCount != n) state.SkipWithError("the scenario changed the count");
     engine::ResetProcessState();
 }
@@ -78,14 +78,14 @@ void Layer_PistonDraw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto& piston = HeatedPiston(n);
     auto& log = engine::DrawLog::Get();
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         piston.Draw();
         log.EndFrame();
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames, n);
+    Report(state, engine::testing::AllocationCount() - before, frames, n);
     state.counters["calls"] = log.callCount();
     if (log.instanceCount() != n) state.SkipWithError("the draw log lost instances");
     engine::ResetProcessState();
@@ -96,13 +96,13 @@ void Layer_PistonFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     HeatedPiston(n);
     engine::Runtime& runtime = engine::Runtime::Get();
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         runtime.Step(kFrame);
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames, n);
+    Report(state, engine::testing::AllocationCount() - before, frames, n);
     state.counters["calls"] = engine::DrawLog::Get().callCount();
     engine::ResetProcessState();
 }

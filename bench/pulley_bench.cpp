@@ -9,12 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/math/vector.h"
+#include "engine/testing/allocation_counter.h"
 #include "engine/ui/text.h"
 #include "experiments/mechanics_pressure_heat/pulley_system_controller.h"
 
@@ -76,14 +76,14 @@ void Layer_PulleyUpdate(benchmark::State& state) {
     PulleySystemController& rigs = CompoundRig();
     engine::Transform& handle = *rigs.sys3.pullHandle;
     const Vector3 rest = handle.position();
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         handle.SetPosition(rest + Vector3(0, PullAt(frames), 0));
         rigs.Update();
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames);
+    Report(state, engine::testing::AllocationCount() - before, frames);
     state.counters["rope_points"] = rigs.rope->positionCount();
     if (rigs.rope->positionCount() != 2 * (kSegments + 1) + 2) state.SkipWithError("the rope lost points");
     engine::ResetProcessState();
@@ -95,14 +95,14 @@ void Layer_PulleyFrame(benchmark::State& state) {
     engine::Transform& handle = *rigs.sys3.pullHandle;
     const Vector3 rest = handle.position();
     engine::Runtime& runtime = engine::Runtime::Get();
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         handle.SetPosition(rest + Vector3(0, PullAt(frames), 0));
         runtime.Step(kFrame);
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames);
+    Report(state, engine::testing::AllocationCount() - before, frames);
     engine::ResetProcessState();
 }
 
@@ -112,7 +112,7 @@ void Bare_PulleyFrame(benchmark::State& state) {
     const Vector3 right{-1, 0, 0}, top{0, 1, 0};
     std::vector<Vector3> rope(2 * (kSegments + 1) + 2);
     float angle1 = 0, angle2 = 0, previous = 0;
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         const float pull = PullAt(frames);
@@ -138,7 +138,7 @@ void Bare_PulleyFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
         ++frames;
     }
-    Report(state, bench::AllocationCount() - before, frames);
+    Report(state, engine::testing::AllocationCount() - before, frames);
 }
 
 }  // namespace

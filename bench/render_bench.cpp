@@ -4,7 +4,7 @@
 // nothing.
 #include <benchmark/benchmark.h>
 
-#include "bench/allocation_counter.h"
+#include "engine/testing/allocation_counter.h"
 
 #include <vector>
 
@@ -74,13 +74,13 @@ void RunFrames(benchmark::State& state, bool buildMatrices) {
     Runtime& runtime = Runtime::Get();
     runtime.RunFrames(10, 1.0f / 60.0f);  // grow the log and the loop's lists to their steady size
 
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         runtime.Step(1.0f / 60.0f);
         ++frames;
     }
-    const long long allocations = bench::AllocationCount() - before;
+    const long long allocations = engine::testing::AllocationCount() - before;
     const auto& log = DrawLog::Get();
     if (log.instanceCount() != n) state.SkipWithError("the draw log lost instances");
     state.counters["calls"] = static_cast<double>(log.callCount());

@@ -2,7 +2,7 @@
 // (counted by the global operator new below; the figure must be 0).
 #include <benchmark/benchmark.h>
 
-#include "bench/allocation_counter.h"
+#include "engine/testing/allocation_counter.h"
 
 #include <cstddef>
 #include <vector>
@@ -34,13 +34,14 @@ void BM_RunningFloatTweens(benchmark::State& state) {
     Runtime& runtime = Runtime::Get();
     runtime.RunFrames(3);  // every tween has started and every buffer has its size
 
-    const long long before = bench::AllocationCount();
+    const long long before = engine::testing::AllocationCount();
     for (auto _ : state) {
         runtime.Step(0.01f);
         benchmark::DoNotOptimize(values.data());
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocations_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(engine::testing::AllocationCount() - before) / frames;
     // Seconds per tween per frame (printed with an SI prefix: "15n" is 15 ns), frame loop included.
     if (count > 0) {
         state.counters["time_per_tween"] =

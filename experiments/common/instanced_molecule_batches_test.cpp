@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader.h"
-#include "experiments/common/allocation_probe.h"
+#include "engine/testing/allocation_counter.h"
 #include "testing/lab_test.h"
 
 namespace lab::experiments {
@@ -207,15 +207,16 @@ TEST_F(InstancedMoleculeBatchesTest, TheScalePropertyIsWrittenOnlyWhenTheMateria
 }
 
 TEST_F(InstancedMoleculeBatchesTest, ASteadyFrameAllocatesNothing) {
-    const long long probe = ThreadAllocationCount();
+    const long long probe = engine::testing::ThreadAllocationCount();
     auto counted = std::make_unique<int>(1);
-    ASSERT_GT(ThreadAllocationCount(), probe) << "the probe counts this thread's allocations";
+    ASSERT_GT(engine::testing::ThreadAllocationCount(), probe)
+        << "the probe counts this thread's allocations";
 
     Molecules(5000);
     Step(3);
-    const long long before = ThreadAllocationCount();
+    const long long before = engine::testing::ThreadAllocationCount();
     Step();
-    EXPECT_EQ(ThreadAllocationCount() - before, 0);
+    EXPECT_EQ(engine::testing::ThreadAllocationCount() - before, 0);
     EXPECT_EQ(engine::DrawLog::Get().callCount(), 5);
 }
 
