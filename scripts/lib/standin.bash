@@ -47,22 +47,15 @@ start_standin() {
     content/SampleLab > /dev/null
   # The guided tutorials ("Tutorial3D", "TutorialAR") the experiment lists open like an experiment.
   "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Tutorials > /dev/null
-  # The experiments, as they are.
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasLawsPiston > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/GasSolubility > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Pulleys > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/WorkExperiment > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/PowerExperiment > /dev/null
   # One large download (50 MB, as the offer shows it).
   "$build/standin/lab-pack-content" --data "$standin_work/standin" --pad-to 52428800 content/GasWaterExchange \
     > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/FrictionEnergy > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Heat > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/BalloonGas > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/Electroscopes > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/MembraneLayers > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/LiquidAirDistillation > /dev/null
-  "$build/standin/lab-pack-content" --data "$standin_work/standin" content/EngineCycle > /dev/null
+  # The experiments, as they are.
+  local bundle
+  for bundle in GasLawsPiston GasSolubility Pulleys WorkExperiment PowerExperiment FrictionEnergy Heat \
+    BalloonGas Electroscopes MembraneLayers LiquidAirDistillation EngineCycle; do
+    "$build/standin/lab-pack-content" --data "$standin_work/standin" "content/$bundle" > /dev/null
+  done
 
   # Port 0: the stand-in picks a free loopback port and prints its base URL first, then one line
   # per request.
