@@ -1,9 +1,14 @@
 #include "experiments/electricity_optics/register_electricity_optics_types.h"
 
+#include "experiments/electricity_optics/besher.h"
+#include "experiments/electricity_optics/conducntivity_model_list_activator.h"
 #include "experiments/electricity_optics/cylinder_data.h"
+#include "experiments/electricity_optics/electricity_circuit_controller.h"
 #include "experiments/electricity_optics/electroscope_charged.h"
 #include "experiments/electricity_optics/electroscope_controller.h"
 #include "experiments/electricity_optics/electroscope_neutral.h"
+#include "experiments/electricity_optics/lemon_circuit_controller.h"
+#include "experiments/electricity_optics/light_bulb_place_holder.h"
 
 namespace lab::electricity_optics {
 
@@ -15,6 +20,15 @@ void RegisterElectricityOpticsTypes(engine::TypeRegistry& registry) {
     // The rubbing lessons' rods, and the electroscope lesson.
     registry.RegisterModel<CylinderData>("CylinderData");
     registry.RegisterComponent<ElectroscopeController>("ElectroscopeController");
+    // The circuit boards and their lamp sockets.
+    registry.RegisterModel<LightBulbPlaceHolder>("LightBulbPlaceHolder");
+    registry.RegisterComponent<ElectricityCircuitController>("ElectricityCircuitController");
+    registry.RegisterComponent<ElectricIgnitionController>("ElectricIgnitionController");
+    registry.RegisterModel<LemonBatteryPlaceHolder>("LemonBatteryPlaceHolder");
+    registry.RegisterComponent<LemonCircuitController>("LemonCircuitController");
+    // The conductivity of solutions.
+    registry.RegisterComponent<Besher>("Besher");
+    registry.RegisterComponent<ConducntivityModelListActivator>("ConducntivityModelListActivator");
 }
 
 }  // namespace lab::electricity_optics
