@@ -9,6 +9,8 @@
 #include "experiments/electricity_optics/electroscope_neutral.h"
 #include "experiments/electricity_optics/lemon_circuit_controller.h"
 #include "experiments/electricity_optics/light_bulb_place_holder.h"
+#include "experiments/electricity_optics/move_between_local_points.h"
+#include "experiments/electricity_optics/string_controller.h"
 
 namespace lab::electricity_optics {
 
@@ -29,6 +31,9 @@ void RegisterElectricityOpticsTypes(engine::TypeRegistry& registry) {
     // The conductivity of solutions.
     registry.RegisterComponent<Besher>("Besher");
     registry.RegisterComponent<ConducntivityModelListActivator>("ConducntivityModelListActivator");
+    // The hanging string and the cloths' rubbing motion of the rod lessons.
+    registry.RegisterComponent<StringController>("StringController");
+    registry.RegisterComponent<MoveBetweenLocalPoints>("MoveBetweenLocalPoints");
 }
 
 }  // namespace lab::electricity_optics
