@@ -14,28 +14,10 @@ namespace {
 
 using framework::EventManager;
 
-void Switch(const engine::Ref<engine::Collider>& collider, bool enabled) {
-    if (engine::Collider* c = collider.Get()) c->SetEnabled(enabled);
-}
-
-void Highlight(const engine::Ref<framework::Object3DHighlighter>& highlight, bool on) {
-    framework::Object3DHighlighter* h = highlight.Get();
-    if (h == nullptr) return;
-    if (on)
-        h->DoHighlight();
-    else
-        h->UndoHighlight();
-}
-
 // The box collider on the cloth's object, which lets the rod's zone fill.
 void SetClothCollider(const engine::Animator* cloth, bool enabled) {
     if (cloth == nullptr) return;
     if (auto* box = cloth->GetComponent<engine::BoxCollider>()) box->SetEnabled(enabled);
-}
-
-void ReleaseCarrier() {
-    EventManager::InvokeDropDragWithCamera();
-    EventManager::InvokeCameraCanDrag(true);
 }
 
 }  // namespace
@@ -94,19 +76,19 @@ void ElectroscopeController::OnPlasticBarPickUp() {
     if (_isARMode) rod->SetClickable(true);
     if (!rod->IsCharged) {
         Highlight(_woolenClothHighlight, true);
-        Switch(_heightCollider, false);
+        SwitchCollider(_heightCollider, false);
         return;
     }
     SetEnableProperElectroscopeScript(true);
-    Switch(_heightCollider, true);
+    SwitchCollider(_heightCollider, true);
     if (!_isChargedElectroscopeType) return;
     if (_electroscopeIsCharged) {
-        Switch(_hitColliderOnChargedElectroscope, false);
+        SwitchCollider(_hitColliderOnChargedElectroscope, false);
         return;
     }
     // Not charged yet: the rod must be able to touch the disk.
-    Switch(_hitColliderOnChargedElectroscope, true);
-    Switch(_heightCollider, false);
+    SwitchCollider(_hitColliderOnChargedElectroscope, true);
+    SwitchCollider(_heightCollider, false);
 }
 
 void ElectroscopeController::OnGlassBarPickUp() {
@@ -115,13 +97,13 @@ void ElectroscopeController::OnGlassBarPickUp() {
     if (rod == nullptr) return;
     if (_isARMode) rod->SetClickable(true);
     if (rod->IsCharged) {
-        Switch(_heightCollider, true);
+        SwitchCollider(_heightCollider, true);
         SetEnableProperElectroscopeScript(true);
     } else {
-        Switch(_heightCollider, false);
+        SwitchCollider(_heightCollider, false);
         Highlight(_plasticClothHighlight, true);
     }
-    if (_isChargedElectroscopeType) Switch(_hitColliderOnChargedElectroscope, false);
+    if (_isChargedElectroscopeType) SwitchCollider(_hitColliderOnChargedElectroscope, false);
 }
 
 void ElectroscopeController::DropRod(bool glass,

@@ -12,6 +12,7 @@
 #include "experiment_framework/hubs/event_manager.h"
 #include "experiment_framework/hubs/quest_event_manager.h"
 #include "experiments/common/timed_run_testing.h"
+#include "experiments/electricity_optics/rod_lesson_testing.h"
 #include "testing/lab_test.h"
 
 namespace lab::electricity_optics {
@@ -35,11 +36,12 @@ class ElectroscopeControllerTest : public lab::testing::LabTest {
         auto& lesson = engine::GameObject::Create("Lesson");
         lesson.SetActive(false);
         controller = &lesson.AddComponent<ElectroscopeController>();
-        controller->_cylindersData = {Rod("PlasticRod", false), Rod("GlassRod", true)};
+        controller->_cylindersData = {testing::MakeRod("PlasticRod", false),
+                                      testing::MakeRod("GlassRod", true)};
         controller->_woolClothAnimator = &Cloth("Wool", "Wool");
         controller->_plasticClothAnimator = &Cloth("PlasticCloth", "Plastic-Glass");
-        controller->_woolenClothHighlight = &Light("WoolLight", woolLight);
-        controller->_plasticClothHighlight = &Light("PlasticLight", plasticLight);
+        controller->_woolenClothHighlight = &testing::MakeLight("WoolLight", woolLight);
+        controller->_plasticClothHighlight = &testing::MakeLight("PlasticLight", plasticLight);
         height = &engine::GameObject::Create("Height").AddComponent<engine::BoxCollider>();
         contact = &engine::GameObject::Create("Contact").AddComponent<engine::BoxCollider>();
         controller->_heightCollider = height;
@@ -57,32 +59,12 @@ class ElectroscopeControllerTest : public lab::testing::LabTest {
         journal.clear();
     }
 
-    static CylinderData Rod(const char* name, bool glass) {
-        auto& rod = engine::GameObject::Create(name);
-        auto& particle = engine::GameObject::Create("Charge", rod).AddComponent<engine::ParticleSystem>();
-        particle.gameObject().SetActive(false);
-        CylinderData data;
-        data.CylinderDraggable = &rod.AddComponent<framework::Draggable>();
-        data.ChargeParticle = &particle;
-        data.ClickableObject = &rod.AddComponent<framework::ClickableObject>();
-        data.ClickableObject->isUnclickable = true;
-        data.IsGlass = glass;
-        return data;
-    }
     static engine::Animator& Cloth(const std::string& name, const std::string& state) {
         engine::Animator& cloth = lab::testing::StageAnimator(name, {}, state);
         cloth.gameObject().AddComponent<engine::BoxCollider>();
         cloth.SetEnabled(false);
         return cloth;
     }
-    static framework::Object3DHighlighter& Light(const char* name, engine::GameObject*& light) {
-        light = &engine::GameObject::Create(std::string(name) + "Glow");
-        light->SetActive(false);
-        auto& highlight = engine::GameObject::Create(name).AddComponent<framework::Object3DHighlighter>();
-        highlight.highlightedObjects = {light};
-        return highlight;
-    }
-
     CylinderData& Plastic() { return controller->_cylindersData[0]; }
     CylinderData& Glass() { return controller->_cylindersData[1]; }
     static void Hold(CylinderData& rod) { rod.CylinderDraggable->SetIsDragging(true); }

@@ -3,6 +3,7 @@
 #include "experiments/electricity_optics/besher.h"
 #include "experiments/electricity_optics/conducntivity_model_list_activator.h"
 #include "experiments/electricity_optics/cylinder_data.h"
+#include "experiments/electricity_optics/electric_charge_effect_controller.h"
 #include "experiments/electricity_optics/electricity_circuit_controller.h"
 #include "experiments/electricity_optics/electroscope_charged.h"
 #include "experiments/electricity_optics/electroscope_controller.h"
@@ -34,6 +35,8 @@ void RegisterElectricityOpticsTypes(engine::TypeRegistry& registry) {
     // The hanging string and the cloths' rubbing motion of the rod lessons.
     registry.RegisterComponent<StringController>("StringController");
     registry.RegisterComponent<MoveBetweenLocalPoints>("MoveBetweenLocalPoints");
+    // The charged-rod attraction lesson.
+    registry.RegisterComponent<ElectricChargeEffectController>("ElectricChargeEffectController");
 }
 
 }  // namespace lab::electricity_optics
