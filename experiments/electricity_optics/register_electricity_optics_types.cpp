@@ -11,6 +11,7 @@
 #include "experiments/electricity_optics/lemon_circuit_controller.h"
 #include "experiments/electricity_optics/light_bulb_place_holder.h"
 #include "experiments/electricity_optics/move_between_local_points.h"
+#include "experiments/electricity_optics/sphere_charging_controller.h"
 #include "experiments/electricity_optics/string_controller.h"
 
 namespace lab::electricity_optics {
@@ -37,6 +38,8 @@ void RegisterElectricityOpticsTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<MoveBetweenLocalPoints>("MoveBetweenLocalPoints");
     // The charged-rod attraction lesson.
     registry.RegisterComponent<ElectricChargeEffectController>("ElectricChargeEffectController");
+    // The sphere-charging lesson.
+    registry.RegisterComponent<SphereChargingController>("SphereChargingController");
 }
 
 }  // namespace lab::electricity_optics
