@@ -1,5 +1,6 @@
 #include "experiments/mechanics_pressure_heat/register_mechanics_pressure_heat_types.h"
 
+#include "experiments/mechanics_pressure_heat/bottle_water_arcs.h"
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
 #include "experiments/mechanics_pressure_heat/convection_controller.h"
 #include "experiments/mechanics_pressure_heat/discrete_range_dispatcher.h"
@@ -8,6 +9,7 @@
 #include "experiments/mechanics_pressure_heat/gas_water_exchange_controller.h"
 #include "experiments/mechanics_pressure_heat/heat_capacity_controller.h"
 #include "experiments/mechanics_pressure_heat/henry_law_simulator.h"
+#include "experiments/mechanics_pressure_heat/manometer_controller.h"
 #include "experiments/mechanics_pressure_heat/mechanical_energy_controller.h"
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
@@ -80,6 +82,12 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterModel<TemperatureBalanceController::TempBalanceExpMode>(
         "TemperatureBalanceController.TempBalanceExpMode");
     registry.RegisterComponent<TemperatureBalanceController>("TemperatureBalanceController");
+    // Liquid pressure: the manometer and the bottle's jets.
+    registry.RegisterModel<ManoMeterObjects>("ManoMeterObjects");
+    registry.RegisterComponent<ManometerController>("ManometerController");
+    registry.RegisterModel<BottleWaterArcs::WaterJet>("BottleWaterArcs.WaterJet");
+    registry.RegisterComponent<BottleWaterArcs>("BottleWaterArcs");
+    registry.RegisterComponent<WaterPressureController>("WaterPressureController");
     // The engine cycle: its hand-driven playback and stage player, the fuel and smoke flows and
     // the timed messages that start them.
     registry.RegisterComponent<PlaybackController>("PlaybackController");
