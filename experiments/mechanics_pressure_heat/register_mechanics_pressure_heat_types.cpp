@@ -1,5 +1,6 @@
 #include "experiments/mechanics_pressure_heat/register_mechanics_pressure_heat_types.h"
 
+#include "experiments/mechanics_pressure_heat/bernoli_controller.h"
 #include "experiments/mechanics_pressure_heat/bottle_water_arcs.h"
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
 #include "experiments/mechanics_pressure_heat/convection_controller.h"
@@ -88,6 +89,9 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterModel<BottleWaterArcs::WaterJet>("BottleWaterArcs.WaterJet");
     registry.RegisterComponent<BottleWaterArcs>("BottleWaterArcs");
     registry.RegisterComponent<WaterPressureController>("WaterPressureController");
+    // The Bernoulli pipe and its trembling needles.
+    registry.RegisterComponent<Oscillator>("Oscillator");
+    registry.RegisterComponent<BernoliController>("BernoliController");
     // The engine cycle: its hand-driven playback and stage player, the fuel and smoke flows and
     // the timed messages that start them.
     registry.RegisterComponent<PlaybackController>("PlaybackController");
