@@ -1,5 +1,7 @@
 #include "experiments/mechanics_pressure_heat/register_mechanics_pressure_heat_types.h"
 
+#include "experiments/mechanics_pressure_heat/air_barometer_controller.h"
+#include "experiments/mechanics_pressure_heat/barometer_controller.h"
 #include "experiments/mechanics_pressure_heat/bernoli_controller.h"
 #include "experiments/mechanics_pressure_heat/bottle_water_arcs.h"
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
@@ -92,6 +94,11 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     // The Bernoulli pipe and its trembling needles.
     registry.RegisterComponent<Oscillator>("Oscillator");
     registry.RegisterComponent<BernoliController>("BernoliController");
+    // Air pressure and altitude: the barometer and its air scope.
+    registry.RegisterModel<AirBarometerController::Preset>("AirBarometerController.Preset");
+    registry.RegisterComponent<AirBarometerController>("AirBarometerController");
+    registry.RegisterModel<SliderObjectList>("SliderObjectList");
+    registry.RegisterComponent<BarometerController>("BarometerController");
     // The engine cycle: its hand-driven playback and stage player, the fuel and smoke flows and
     // the timed messages that start them.
     registry.RegisterComponent<PlaybackController>("PlaybackController");
