@@ -13,6 +13,9 @@
 namespace lab {
 namespace {
 
+// The pressure experiments are the last cards of the physics list.
+constexpr int kPushesToThePressureCards = 12;
+
 class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
   protected:
     void SetUp() override {
@@ -22,9 +25,12 @@ class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
         student.Put(server());
     }
 
-    // The road-map card `title` under `course` downloaded and started.
-    static std::string OpenFromRoadMap(const std::string& course, const std::string& title) {
-        return "expect همه\ntap " + course + "\ntap " + title +
+    // The road-map card `title` under `course` downloaded and started; a card far down the list is
+    // reached by pushing the list up `pushes` times, as a finger does.
+    static std::string OpenFromRoadMap(const std::string& course, const std::string& title, int pushes = 0) {
+        std::string push;
+        for (int i = 0; i < pushes; ++i) push += "drag Canvas/Menu/Pages/HomePage/RoadMapView 0 900\n";
+        return "expect همه\ntap " + course + "\n" + push + "tap " + title +
                "\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\ntap شروع\n"
                // The loading dialog slides away over the scene.
                "wait 1\n";
@@ -69,6 +75,67 @@ expect مأموریت در حالت سه بعدی انجام شد
     }
     LetDownloadsLand();
     EXPECT_EQ(server().RequestsTo("/storage/addressables/LiquidAirDistillation.bundle").size(), 1u);
+}
+
+TEST_F(SchoolExperimentSessionTest, TheManometerIsTurnedToMercuryAndItsDeepestLevel) {
+    Publish("Pressure");
+    const std::string script =
+        OpenFromRoadMap("فیزیک", "فشار مایع: لوله‌ی U شکل", kPushesToThePressureCards) +
+        R"(expect جیوه به جای آب
+slide Canvas/DepthControl/DepthSlider 0.75
+expect P = 1000 * 9.8* 50 =  0
+tap Canvas/LiquidToggle
+wait 0.5
+slide Canvas/DepthControl/DepthSlider 1
+expect P = 13600 * 9.8* 100 mm =  13
+expect مأموریت در حالت سه بعدی انجام شد
+)";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+    LetDownloadsLand();
+    EXPECT_EQ(server().RequestsTo("/storage/addressables/Pressure.bundle").size(), 1u);
+}
+
+TEST_F(SchoolExperimentSessionTest, TheBottlesHolesAreOpened) {
+    Publish("Pressure");
+    const std::string script = OpenFromRoadMap("فیزیک", "فشار مایع: بطری سه‌سوراخه",
+                                               kPushesToThePressureCards) +
+                               R"(expect سه فواره از سه سوراخ
+tap Canvas/StartButton
+wait 5.5
+expect مأموریت در حالت سه بعدی انجام شد
+)";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+}
+
+TEST_F(SchoolExperimentSessionTest, TheBernoulliPipesWaterIsOpened) {
+    Publish("Pressure");
+    const std::string script =
+        OpenFromRoadMap("فیزیک", "لوله‌ی برنولی", kPushesToThePressureCards) +
+        R"(expect باز کردن شیر آب
+tap Canvas/PlayButton
+wait 7
+expect در بخش باریک لوله آب تندتر می‌رود و فشارش کمتر است.
+expect مأموریت در حالت سه بعدی انجام شد
+)";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+}
+
+TEST_F(SchoolExperimentSessionTest, TheBarometerIsCarriedToThePeakWithTheAirShown) {
+    Publish("Pressure");
+    const std::string script =
+        OpenFromRoadMap("فیزیک", "فشار هوا و ارتفاع", kPushesToThePressureCards) + R"(expect از ساحل تا قله
+wait 1
+tap Canvas/MoleculesToggle
+wait 0.5
+slide Canvas/AltitudeControl/AltitudeSlider 1
+wait 0.5
+slide Canvas/AltitudeControl/AltitudeSlider 2
+wait 0.5
+slide Canvas/AltitudeControl/AltitudeSlider 3
+expect P = 13600 * 9.8* 38 =  50
+expect مأموریت در حالت سه بعدی انجام شد
+)";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
 }
 
 }  // namespace
