@@ -25,15 +25,23 @@ class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
         student.Put(server());
     }
 
+    // After the card's tap: downloaded and started, the loading dialog sliding away over the scene.
+    static constexpr const char* kDownloadAndStart =
+        "\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\ntap شروع\nwait 1\n";
+
     // The road-map card `title` under `course` downloaded and started; a card far down the list is
     // reached by pushing the list up `pushes` times, as a finger does.
     static std::string OpenFromRoadMap(const std::string& course, const std::string& title, int pushes = 0) {
         std::string push;
         for (int i = 0; i < pushes; ++i) push += "drag Canvas/Menu/Pages/HomePage/RoadMapView 0 900\n";
-        return "expect همه\ntap " + course + "\n" + push + "tap " + title +
-               "\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\ntap شروع\n"
-               // The loading dialog slides away over the scene.
-               "wait 1\n";
+        return "expect همه\ntap " + course + "\n" + push + "tap " + title + kDownloadAndStart;
+    }
+    // The same through the strip of lessons, pushed up `pushes` times by most of the screen.
+    static std::string OpenFromLessonStrip(const std::string& course, const std::string& title, int pushes) {
+        // The strip slides in after the course is chosen.
+        std::string scroll = "expect آزمایش نمونه\nwait 1\n";
+        for (int i = 0; i < pushes; ++i) scroll += "drag ExperimentsPage/Scroll 0 1500\nwait 1\n";
+        return "expect همه\ntap " + course + "\n" + scroll + "tap " + title + kDownloadAndStart;
     }
 
     void Publish(const std::string& folder) {
@@ -136,6 +144,52 @@ expect P = 13600 * 9.8* 38 =  50
 expect مأموریت در حالت سه بعدی انجام شد
 )";
     ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+// The four balance and weight scenes share one bundle, listed last under physics, below the screen;
+// each is opened from its card and played to the mission panel.
+class BalanceWeightSessionTest : public SchoolExperimentSessionTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, const std::string& shown, const std::string& steps) {
+        Publish("BalanceWeight");
+        const std::string script = OpenFromLessonStrip("فیزیک", title, 6) + "expect " + shown + "\n" + steps +
+                                   "expect مأموریت در حالت سه بعدی انجام شد\n";
+        ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str() << err.str();
+        LetDownloadsLand();
+        EXPECT_EQ(server().RequestsTo("/storage/addressables/BalanceWeight.bundle").size(), 1u);
+    }
+};
+
+TEST_F(BalanceWeightSessionTest, TheLeverIsBalancedByOneTwoAndThreeWeights) {
+    RunToMissionPanel("اهرم و گشتاور", "یک وزنه", R"(tap یک وزنه
+drag Experiment/Beam/Indicator 400 0
+tap دو وزنه
+drag Experiment/Beam/Indicator 400 0
+tap سه وزنه
+drag Experiment/Beam/Indicator 400 0
+)");
+}
+
+TEST_F(BalanceWeightSessionTest, TheTwoCartsRunToTheTablesEdge) {
+    RunToMissionPanel("قانون دوم نیوتن: دو گاری", "کدام گاری زودتر", "tap شروع\n");
+}
+
+// The change-planet objective becomes current a moment after the weight is hung; a planet chosen
+// before that reports nothing.
+TEST_F(BalanceWeightSessionTest, TheWeightIsReadOnTheMoonMarsAndJupiter) {
+    RunToMissionPanel("وزن روی سیاره‌ها", "آویزان کردن وزنه", R"(toggle HangToggle on
+wait 1
+tap ماه
+wait 1.1
+tap مریخ
+tap مشتری
+)");
+}
+
+TEST_F(BalanceWeightSessionTest, TheHammerFlattensTheThreeParts) {
+    // The loading dialog is still sliding away when the scene's hint shows.
+    std::string blows = "wait 1\n";
+    for (const char* target : {"Target1", "Target2", "Target3"})
+        for (int i = 0; i < 4; ++i) blows += std::string("hold Experiment/") + target + " 0.05\n";
+    RunToMissionPanel("چکش‌کاری فلز", "نقطه‌ی قرمز", blows);
 }
 
 }  // namespace

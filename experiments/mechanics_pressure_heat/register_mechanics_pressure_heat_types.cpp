@@ -4,18 +4,23 @@
 #include "experiments/mechanics_pressure_heat/barometer_controller.h"
 #include "experiments/mechanics_pressure_heat/bernoli_controller.h"
 #include "experiments/mechanics_pressure_heat/bottle_water_arcs.h"
+#include "experiments/mechanics_pressure_heat/beam_torque_controller.h"
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
 #include "experiments/mechanics_pressure_heat/convection_controller.h"
 #include "experiments/mechanics_pressure_heat/discrete_range_dispatcher.h"
+#include "experiments/mechanics_pressure_heat/dynamometer_controller.h"
 #include "experiments/mechanics_pressure_heat/force_gauge_controller.h"
 #include "experiments/mechanics_pressure_heat/friction_controller.h"
 #include "experiments/mechanics_pressure_heat/gas_water_exchange_controller.h"
+#include "experiments/mechanics_pressure_heat/hammer_target.h"
 #include "experiments/mechanics_pressure_heat/heat_capacity_controller.h"
 #include "experiments/mechanics_pressure_heat/henry_law_simulator.h"
 #include "experiments/mechanics_pressure_heat/manometer_controller.h"
 #include "experiments/mechanics_pressure_heat/mechanical_energy_controller.h"
+#include "experiments/mechanics_pressure_heat/metal_press.h"
 #include "experiments/mechanics_pressure_heat/molecule_cylinder_simulator.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
+#include "experiments/mechanics_pressure_heat/newton_second_law_car_mover.h"
 #include "experiments/mechanics_pressure_heat/object_vibration.h"
 #include "experiments/mechanics_pressure_heat/path_flow.h"
 #include "experiments/mechanics_pressure_heat/pipe.h"
@@ -29,6 +34,7 @@
 #include "experiments/mechanics_pressure_heat/stage_playback_ui.h"
 #include "experiments/mechanics_pressure_heat/temperature_balance_controller.h"
 #include "experiments/mechanics_pressure_heat/timeline_event_scheduler.h"
+#include "experiments/mechanics_pressure_heat/torque_controller.h"
 #include "experiments/mechanics_pressure_heat/work_experiment_controller.h"
 
 namespace lab::mechanics_pressure_heat {
@@ -108,6 +114,19 @@ void RegisterMechanicsPressureHeatTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SmokePathOutflow>("SmokePathOutflow");
     registry.RegisterModel<TimelineEventScheduler::TimedEvent>("TimelineEventScheduler.TimedEvent");
     registry.RegisterComponent<TimelineEventScheduler>("TimelineEventScheduler");
+    // Balance and weight: the lever and its torques.
+    registry.RegisterModel<BeamTorqueController::WeightPoint>("BeamTorqueController.WeightPoint");
+    registry.RegisterComponent<BeamTorqueController>("BeamTorqueController");
+    registry.RegisterComponent<TorqueController>("TorqueController");
+    // Balance and weight: Newton's second-law carts.
+    registry.RegisterModel<NewtonSecondLawCarMover::CarSetup>("NewtonSecondLawCarMover.CarSetup");
+    registry.RegisterComponent<NewtonSecondLawCarMover>("NewtonSecondLawCarMover");
+    // Balance and weight: the spring scale on the planets and the metal press.
+    registry.RegisterModel<DynamometerController::DynanometerExpMode>(
+        "DynamometerController.DynanometerExpMode");
+    registry.RegisterComponent<DynamometerController>("DynamometerController");
+    registry.RegisterComponent<HammerTarget>("HammerTarget");
+    registry.RegisterComponent<MetalPress>("MetalPress");
 }
 
 }  // namespace lab::mechanics_pressure_heat
