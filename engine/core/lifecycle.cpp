@@ -1,5 +1,6 @@
 // Object and component lifecycle: creation, activation, enable and disable, destroy, reparenting.
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/contain.h"
 #include "engine/core/log.h"
@@ -335,17 +336,28 @@ void Lifecycle::ForEachObject(GameObject& root, const std::function<void(GameObj
 
 // Disable every component of the trees, then destroy them, then delete the trees. Callbacks may
 // create or destroy things meanwhile: everything is walked by index and re-checked.
+void Lifecycle::ForEachStaying(GameObject& root, const std::function<void(GameObject&)>& visit) {
+    visit(root);
+    for (std::size_t i = 0; i < root._children.size(); ++i)
+        if (!root._children[i]->_unlinkPending) ForEachStaying(*root._children[i], visit);
+}
+
 void Lifecycle::DestroyTrees(std::vector<Ref<GameObject>>& roots) {
+    RunDestroyCallbacks(roots);
+    UnlinkAndRelease(roots);
+}
+
+void Lifecycle::RunDestroyCallbacks(std::vector<Ref<GameObject>>& roots) {
     for (auto& ref : roots)
         if (GameObject* root = ref.Get())
-            Lifecycle::ForEachObject(*root, [](GameObject& o) {
+            Lifecycle::ForEachStaying(*root, [](GameObject& o) {
                 o._destroying = true;
                 o._destroyQueued = true;
                 o._activeInHierarchy = false;
             });
     for (auto& ref : roots)
         if (GameObject* root = ref.Get())
-            Lifecycle::ForEachObject(*root, [](GameObject& o) {
+            Lifecycle::ForEachStaying(*root, [](GameObject& o) {
                 for (std::size_t i = 0; i < o._components.size(); ++i) {
                     Component& c = *o._components[i];
                     c._destroying = true;
@@ -355,32 +367,57 @@ void Lifecycle::DestroyTrees(std::vector<Ref<GameObject>>& roots) {
             });
     for (auto& ref : roots)
         if (GameObject* root = ref.Get())
-            Lifecycle::ForEachObject(*root, [](GameObject& o) {
+            Lifecycle::ForEachStaying(*root, [](GameObject& o) {
                 for (std::size_t i = 0; i < o._components.size(); ++i) {
                     Component& c = *o._components[i];
                     c._destroying = true;
                     if (c._awoken) Dispatch(c, "OnDestroy", [&] { c.OnDestroy(); });
                 }
             });
-    for (auto& ref : roots) {
-        GameObject* root = ref.Get();
-        if (!root) continue;
-        Lifecycle::ForEachObject(*root, [](GameObject& o) {
-            for (std::size_t i = 0; i < o._components.size(); ++i) {
-                Component& c = *o._components[i];
-                if (c._routineCount) Lifecycle::StopRoutines(c);
-                if (c._invokeCount) Lifecycle::CancelInvokes(c);
-                Lifecycle::ReleaseFromLists(c);
-            }
-        });
+    for (auto& ref : roots)
+        if (GameObject* root = ref.Get())
+            Lifecycle::ForEachStaying(*root, [](GameObject& o) {
+                for (std::size_t i = 0; i < o._components.size(); ++i) {
+                    Component& c = *o._components[i];
+                    if (c._routineCount) Lifecycle::StopRoutines(c);
+                    if (c._invokeCount) Lifecycle::CancelInvokes(c);
+                    Lifecycle::ReleaseFromLists(c);
+                }
+            });
+}
+
+void Lifecycle::UnlinkAndRelease(std::vector<Ref<GameObject>>& roots) {
+    // One sweep per sibling list: erasing the roots one at a time is quadratic when thousands of
+    // siblings go together (a spawner clearing its particles). Released in the order given.
+    if (roots.size() == 1) {
+        GameObject* root = roots.front().Get();
+        if (!root) return;
         auto& siblings = Lifecycle::SiblingsOf(*root);
         auto it =
             std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == root; });
-        if (it == siblings.end()) continue;
+        if (it == siblings.end()) return;
         std::unique_ptr<GameObject> owned = std::move(*it);
         siblings.erase(it);
         Release(std::move(owned));
+        return;
     }
+    std::unordered_map<const GameObject*, std::size_t> position;
+    std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        GameObject* root = roots[i].Get();
+        if (!root || !position.emplace(root, i).second) continue;
+        auto* siblings = &Lifecycle::SiblingsOf(*root);
+        if (std::find(lists.begin(), lists.end(), siblings) == lists.end()) lists.push_back(siblings);
+    }
+    std::vector<std::unique_ptr<GameObject>> owned(roots.size());
+    for (auto* siblings : lists) {
+        for (auto& sibling : *siblings)
+            if (auto found = position.find(sibling.get()); found != position.end())
+                owned[found->second] = std::move(sibling);
+        std::erase_if(*siblings, [](const std::unique_ptr<GameObject>& p) { return !p; });
+    }
+    for (auto& object : owned)
+        if (object) Release(std::move(object));
 }
 
 void Lifecycle::DestroyObjectNow(GameObject& object) {
@@ -461,11 +498,23 @@ void Lifecycle::FreeDestroyed(RuntimeState& s) {
 void Lifecycle::RunDeferredDestroys() {
     auto& s = S();
     while (!s.destroyObjects.empty() || !s.destroyComponents.empty()) {
+        // Each object's callbacks run as if it were destroyed alone; the unlinking waits for the
+        // round's end so that clearing thousands of siblings stays linear. Until then a destroyed
+        // object stays in its parent's list, inactive, and no later destroy walks into it.
+        std::vector<Ref<GameObject>> destroyed;
         for (std::size_t i = 0; i < s.destroyObjects.size(); ++i) {
             Ref<GameObject> ref = s.destroyObjects[i];
-            if (GameObject* o = ref.Get()) DestroyObjectNow(*o);
+            GameObject* o = ref.Get();
+            if (!o || o->_destroying) continue;
+            std::vector<Ref<GameObject>> one{ref};
+            RunDestroyCallbacks(one);
+            if (GameObject* still = ref.Get()) {
+                still->_unlinkPending = true;
+                destroyed.push_back(std::move(ref));
+            }
         }
         s.destroyObjects.clear();
+        UnlinkAndRelease(destroyed);
         for (std::size_t i = 0; i < s.destroyComponents.size(); ++i) {
             Ref<Component> ref = s.destroyComponents[i];
             if (Component* c = ref.Get()) DestroyComponentNow(*c);

@@ -224,6 +224,45 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndIdempotent) {
     EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0u);
 }
 
+// The end-of-frame pass unlinks its objects together (thousands of siblings go at once when a
+// spawner clears its particles): each object's callbacks still run as if it went alone, a child
+// destroyed before its parent hears them once, and the siblings that stay keep their order.
+TEST_F(LifecycleTest, DestroyingManySiblingsInOneFrameKeepsEachObjectsCallbacksAndTheRestsOrder) {
+    GameObject& parent = GameObject::Create("parent");
+    std::vector<Ref<GameObject>> children;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& child = GameObject::Create("c" + std::to_string(i), parent);
+        child.AddComponent<Probe>("c" + std::to_string(i));
+        children.emplace_back(child);
+    }
+    GameObject& holder = GameObject::Create("holder");
+    holder.AddComponent<Probe>("h");
+    GameObject& held = GameObject::Create("held", holder);
+    held.AddComponent<Probe>("held");
+    runtime.Step();
+    TakeJournal();
+
+    GameObject::Destroy(*children[4].Get());
+    GameObject::Destroy(*children[1].Get());
+    GameObject::Destroy(held);
+    GameObject::Destroy(holder);
+    GameObject::Destroy(*children[3].Get());
+    runtime.Step();
+    std::vector<std::string> journal = TakeJournal();
+    std::erase_if(journal, [](const std::string& line) {
+        return !line.ends_with(".OnDisable") && !line.ends_with(".OnDestroy");
+    });
+    EXPECT_THAT(journal,
+                ElementsAre("c4.OnDisable", "c4.OnDestroy", "c1.OnDisable", "c1.OnDestroy", "held.OnDisable",
+                            "held.OnDestroy", "h.OnDisable", "h.OnDestroy", "c3.OnDisable", "c3.OnDestroy"));
+    ASSERT_EQ(parent.transform().childCount(), 3);
+    EXPECT_EQ(parent.transform().GetChild(0)->gameObject().name(), "c0");
+    EXPECT_EQ(parent.transform().GetChild(1)->gameObject().name(), "c2");
+    EXPECT_EQ(parent.transform().GetChild(2)->gameObject().name(), "c5");
+    for (int gone : {1, 3, 4}) EXPECT_FALSE(children[static_cast<std::size_t>(gone)]) << gone;
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1u);
+}
+
 TEST_F(LifecycleTest, DestroyImmediateRunsTheCallbacksAtOnce) {
     GameObject& o = GameObject::Create("o");
     Probe& p = o.AddComponent<Probe>("p");

@@ -143,6 +143,8 @@ class GameObject final : public Object {
     bool _activeInHierarchy = true;
     bool _destroyQueued = false;
     bool _destroying = false;
+    // Destroyed by the end-of-frame pass, still in its parent's list until the pass unlinks them all.
+    bool _unlinkPending = false;
     bool _changingActive = false;
     Scene* _scene = nullptr;
     GameObject* _parent = nullptr;

@@ -203,6 +203,11 @@ struct Lifecycle {
     static std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
     static void TearDownScene(Scene& scene);
     static void DestroyTrees(std::vector<Ref<GameObject>>& roots);
+    // DestroyTrees in two halves: every callback, then the unlinking and release.
+    static void RunDestroyCallbacks(std::vector<Ref<GameObject>>& roots);
+    static void UnlinkAndRelease(std::vector<Ref<GameObject>>& roots);
+    // As ForEachObject, not entering a subtree the end-of-frame pass has already destroyed.
+    static void ForEachStaying(GameObject& root, const std::function<void(GameObject&)>& visit);
     static std::vector<Ref<Component>> LiveComponents(RuntimeState& s);
     static void MarkEnded(RoutineState& state);
     static void ForEachObject(GameObject& root, const std::function<void(GameObject&)>& visit);
