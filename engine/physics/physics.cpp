@@ -24,6 +24,14 @@ std::unique_ptr<PhysicsSettings>& SettingsSlot() {
     return settings;
 }
 
+// By index over the live list, without a copy (the fixed step runs this every step): a world made
+// during a visit is met in the same pass, one destroyed is never reached after it is gone.
+template <class Visit>
+void ForEachWorld(Visit&& visit) {
+    const std::vector<PhysicsWorld*>& worlds = PhysicsSettings::Get().worlds;
+    for (std::size_t i = 0; i < worlds.size(); ++i) visit(*worlds[i]);
+}
+
 bool ValidLayer(int layer) {
     return layer >= 0 && layer < 32;
 }
@@ -80,7 +88,7 @@ void PhysicsSettings::EnsureStageHook() {
     stageHooked = true;
     Runtime::AddStageHook(FrameStage::PhysicsStep, "engine.physics.step", [](float dt) {
         if (!PhysicsSettings::Get().autoSimulation) return;
-        for (PhysicsWorld* world : PhysicsWorld::All()) world->Simulate(dt);
+        ForEachWorld([dt](PhysicsWorld& world) { world.Simulate(dt); });
     });
 }
 
@@ -119,11 +127,11 @@ void Physics::Simulate(float step) {
         Log::Warning("Physics.Simulate was called while autoSimulation is on; the step is skipped");
         return;
     }
-    for (PhysicsWorld* world : PhysicsWorld::All()) world->Simulate(step);
+    ForEachWorld([step](PhysicsWorld& world) { world.Simulate(step); });
 }
 
 void Physics::SyncTransforms() {
-    for (PhysicsWorld* world : PhysicsWorld::All()) world->SyncTransforms();
+    ForEachWorld([](PhysicsWorld& world) { world.SyncTransforms(); });
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,

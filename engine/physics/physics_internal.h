@@ -128,6 +128,8 @@ struct ColliderSlot {
     // rather than through the collider and its object.
     Transform* transform = nullptr;
     std::uint64_t order = 0;
+    // Where the slot stands in its world's list, which removal leaves a hole at (see RemoveCollider).
+    std::size_t index = 0;
     ObjectLink link;
     // The primitive, in world units, centred at the collider's centre; its user pointer is this slot.
     // Null when the collider has no geometry (a mesh without vertices).
@@ -311,7 +313,7 @@ class WorldImpl {
     // The body a registered collider belongs to as of the last synchronisation.
     static const Rigidbody* AttachedBody(const Collider& collider);
 
-    std::size_t colliderCount() const { return _colliders.size(); }
+    std::size_t colliderCount() const { return _colliders.size() - _removedColliders; }
     std::size_t bodyCount() const { return _bodies.size(); }
     std::uint64_t stepCount() const { return _steps; }
 
@@ -359,7 +361,11 @@ class WorldImpl {
     BlockPool _shapeBlocks;
     BlockPool _colliderSlotBlocks;
     BlockPool _bodySlotBlocks;
+    // In the order they came; a removed collider leaves a null until the next sync closes the gaps,
+    // so that removing thousands at once stays linear.
     std::vector<Pooled<ColliderSlot>> _colliders;
+    std::size_t _removedColliders = 0;
+    void CloseColliderGaps();
     std::vector<Pooled<BodySlot>> _bodies;
     std::uint8_t ListenersOf(ColliderSlot& slot);
 

@@ -269,6 +269,7 @@ WorldImpl::~WorldImpl() {
     // Objects moved to another scene (kept across a load) since the last step go on in that scene's world.
     if (scene) MigrateStrays();
     for (auto& slot : _colliders) {
+        if (!slot) continue;
         if (slot->object) _world.removeCollisionObject(slot->object.get());
         slot->collider->_slot.set(nullptr);
     }
@@ -289,6 +290,7 @@ void WorldImpl::AddCollider(Collider& collider) {
     slot->layer = collider.gameObject().layer();
     slot->link.layer = slot->layer;
     collider._slot.set(slot.get());
+    slot->index = _colliders.size();
     _colliders.push_back(std::move(slot));
 }
 
@@ -299,7 +301,15 @@ void WorldImpl::RemoveCollider(Collider& collider) {
     RemoveStandalone(*slot);
     ForgetPairs(slot->order);
     collider._slot.set(nullptr);
-    std::erase_if(_colliders, [&](const Pooled<ColliderSlot>& s) { return s.get() == slot; });
+    _colliders[slot->index].reset();
+    ++_removedColliders;
+}
+
+void WorldImpl::CloseColliderGaps() {
+    if (_removedColliders == 0) return;
+    std::erase_if(_colliders, [](const Pooled<ColliderSlot>& s) { return !s; });
+    for (std::size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->index = i;
+    _removedColliders = 0;
 }
 
 void WorldImpl::AddBody(Rigidbody& rigidbody) {
@@ -336,7 +346,7 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
     rigidbody._velocity = FromBt(slot->body->getLinearVelocity());
     rigidbody._angularVelocity = FromBt(slot->body->getAngularVelocity());
     for (auto& c : _colliders)
-        if (c->body == slot) DetachFromBody(*c);
+        if (c && c->body == slot) DetachFromBody(*c);
     RemoveBodyFromWorld(*slot);
     ForgetPairs(slot->order);
     rigidbody._slot.set(nullptr);
@@ -396,6 +406,7 @@ BodySlot* WorldImpl::FindBodyFor(const Collider& collider) const {
 
 void WorldImpl::MigrateStrays() {
     std::vector<Migration> strays;
+    CloseColliderGaps();
     for (auto& c : _colliders)
         if (&c->collider->gameObject().scene() != scene) strays.push_back({c->collider, nullptr});
     for (auto& b : _bodies)
@@ -417,7 +428,7 @@ void WorldImpl::MigrateStrays() {
 
 void WorldImpl::RefreshAllProxies() {
     for (auto& c : _colliders)
-        if (c->object) _world.refreshBroadphaseProxy(c->object.get());
+        if (c && c->object) _world.refreshBroadphaseProxy(c->object.get());
     for (auto& b : _bodies)
         if (b->inWorld) _world.refreshBroadphaseProxy(b->body.get());
 }
@@ -432,6 +443,7 @@ void WorldImpl::Sync(bool forStep) {
         _layers = PhysicsSettings::Get().collides;
         RefreshAllProxies();
     }
+    CloseColliderGaps();
     _triggerColliders = 0;
     for (auto& c : _colliders) {
         SyncCollider(*c);

@@ -549,6 +549,37 @@ TEST_F(TriggerTest, ACallbackThatDestroysItsObjectAtOnceLeavesNothingDangling) {
     }
 }
 
+// Zones destroyed in bulk (every other one in one frame, one more at once) leave holes in the
+// world's list that later steps must step over: the rest still report, in order, and are counted.
+TEST_F(TriggerTest, ZonesRemovedInBulkLeaveTheOthersReportingInOrder) {
+    std::vector<Ref<GameObject>> zones;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& zone = MakeZone({4.0f * static_cast<float>(i + 1), 0.0f, 0.0f});
+        zone.SetName("Zone" + std::to_string(i));
+        zones.emplace_back(zone);
+    }
+    GameObject& probe = MakeBox("Probe", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
+    probe.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    runtime.Step(kStep);
+    PhysicsWorld& world = PhysicsWorld::Of(SceneManager::GetActiveScene());
+    EXPECT_EQ(world.colliderCount(), 13u);
+
+    for (std::size_t i = 0; i < zones.size(); i += 2) Object::Destroy(*zones[i].Get());
+    runtime.Step(kStep);
+    Object::DestroyImmediate(*zones[5].Get());
+    EXPECT_EQ(world.colliderCount(), 6u);
+    for (int i = 0; i <= 260; ++i) {
+        probe.transform().SetPosition({0.2f * static_cast<float>(i), 0.0f, 0.0f});
+        runtime.Step(kStep);
+    }
+    std::vector<std::string> enters;
+    for (const auto& line : journal)
+        if (line.find("TriggerEnter") != std::string::npos) enters.push_back(line);
+    EXPECT_THAT(enters, ElementsAre("Zone1.TriggerEnter(Probe)", "Zone3.TriggerEnter(Probe)",
+                                    "Zone7.TriggerEnter(Probe)", "Zone9.TriggerEnter(Probe)",
+                                    "Zone11.TriggerEnter(Probe)"));
+}
+
 TEST_F(TriggerTest, KinematicBodyMovedByItsTransformEntersStaysAndExits) {
     MakeZone({3.0f, 0.0f, 0.0f});
     GameObject& probe = MakeBox("Probe", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
