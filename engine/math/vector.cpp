@@ -63,16 +63,8 @@ Vector3 Vector3::normalized() const {
     return m > kNormalizeEpsilon ? *this / m : zero();
 }
 
-float Vector3::Distance(Vector3 a, Vector3 b) {
-    return (a - b).magnitude();
-}
-
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
     return LerpUnclamped(a, b, Clamp01(t));
-}
-
-Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
 Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {

@@ -327,4 +327,12 @@ inline bool operator!=(Vector4 a, Vector4 b) {
     return !(a == b);
 }
 
+// Inline: the splines and walks of the experiments call these thousands of times a frame.
+inline float Vector3::Distance(Vector3 a, Vector3 b) {
+    return (a - b).magnitude();
+}
+inline Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
 }  // namespace engine
