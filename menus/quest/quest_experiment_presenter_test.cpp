@@ -274,7 +274,9 @@ TEST_F(TestScreenTest, TheResultAskedForDuringTheSendShowsTheRewardsWhenTheyCome
     EXPECT_EQ(Result()->diamondRewardText->text(), "+ 3");
     EXPECT_EQ(Result()->successAnswer->text(), "3 از 3");
 
-    // A result opened with nothing on its way keeps what it showed.
+    // A result opened with nothing on its way keeps what it showed. The answer can come before the
+    // popup has finished opening, and a button takes no tap until then.
+    Advance(0.6);
     ASSERT_TRUE(engine::UiDriver::Click(Result()->acceptButton->gameObject()));
     Advance(1.2);
     Data().SetValue<QuestCompleteData>(std::make_shared<QuestResultModel>());
