@@ -144,6 +144,8 @@ expect P = 13600 * 9.8* 38 =  50
 expect مأموریت در حالت سه بعدی انجام شد
 )";
     ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+}
+
 // The four balance and weight scenes share one bundle, listed last under physics, below the screen;
 // each is opened from its card and played to the mission panel.
 class BalanceWeightSessionTest : public SchoolExperimentSessionTest {

@@ -2,9 +2,9 @@
 
 #include "experiments/mechanics_pressure_heat/air_barometer_controller.h"
 #include "experiments/mechanics_pressure_heat/barometer_controller.h"
+#include "experiments/mechanics_pressure_heat/beam_torque_controller.h"
 #include "experiments/mechanics_pressure_heat/bernoli_controller.h"
 #include "experiments/mechanics_pressure_heat/bottle_water_arcs.h"
-#include "experiments/mechanics_pressure_heat/beam_torque_controller.h"
 #include "experiments/mechanics_pressure_heat/bubble_pressure_bubbles.h"
 #include "experiments/mechanics_pressure_heat/convection_controller.h"
 #include "experiments/mechanics_pressure_heat/discrete_range_dispatcher.h"
