@@ -194,5 +194,18 @@ TEST_F(BalanceWeightSessionTest, TheHammerFlattensTheThreeParts) {
     RunToMissionPanel("چکش‌کاری فلز", "نقطه‌ی قرمز", blows);
 }
 
+TEST_F(SchoolExperimentSessionTest, EachSoluteIsPouredFourTimesToTheMissionPanel) {
+    Publish("Solubility");
+    std::string script = OpenFromRoadMap("شیمی", "انحلال پذیری مواد گوناگون") + "expect ریختن پودر\n";
+    for (int powder = 0; powder < 3; ++powder) {
+        script += "tap Canvas/Powder" + std::to_string(powder) + "\n";
+        for (int pour = 0; pour < 4; ++pour) script += "tap Canvas/PourButton\nwait 1.1\n";
+    }
+    script += "expect 39.8gr\nexpect مأموریت در حالت سه بعدی انجام شد\n";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+    LetDownloadsLand();
+    EXPECT_EQ(server().RequestsTo("/storage/addressables/Solubility.bundle").size(), 1u);
+}
+
 }  // namespace
 }  // namespace lab

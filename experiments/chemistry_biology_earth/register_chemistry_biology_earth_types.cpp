@@ -7,6 +7,11 @@
 #include "experiments/chemistry_biology_earth/experiment2_manager.h"
 #include "experiments/chemistry_biology_earth/green_layers_manager.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
+#include "experiments/chemistry_biology_earth/powder_blend_shape_controller.h"
+#include "experiments/chemistry_biology_earth/powder_pour.h"
+#include "experiments/chemistry_biology_earth/ps_confine_to_erlen.h"
+#include "experiments/chemistry_biology_earth/solubility_type_controller.h"
+#include "experiments/chemistry_biology_earth/stage_scaler.h"
 #include "experiments/chemistry_biology_earth/water_level_controller.h"
 
 namespace lab::chemistry_biology_earth {
@@ -31,6 +36,17 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ChannelParticle>("ChannelParticle");
     registry.RegisterComponent<GreenLayersManager>("GreenLayersManager");
     registry.RegisterComponent<GreenParticle>("GreenParticle");
+    // The solubility benches: the powder heap, the stage scaler, the water and the pouring jar, the
+    // flask that keeps its vapour in, and the solutes bench.
+    registry.RegisterComponent<PowderBlendShapeController>("PowderBlendShapeController");
+    registry.RegisterModel<ScaleStage>("ScaleStage");
+    registry.RegisterComponent<StageScaler>("StageScaler");
+    registry.RegisterComponent<PowderPour>("PowderPour");
+    registry.RegisterComponent<PowderContainer>("PowderContainer");
+    registry.RegisterComponent<PS_ConfineToErlenDebug>("PS_ConfineToErlenDebug");
+    registry.RegisterModel<EighthGrade::PowderData>("Experiments.EighthGrade.PowderData");
+    registry.RegisterComponent<EighthGrade::SolubilityTypeController>(
+        "Experiments.EighthGrade.SolubilityTypeController");
 }
 
 }  // namespace lab::chemistry_biology_earth

@@ -53,7 +53,8 @@ start_standin() {
   # The experiments, as they are.
   local bundle
   for bundle in GasLawsPiston GasSolubility Pulleys WorkExperiment PowerExperiment FrictionEnergy Heat \
-    BalloonGas Electroscopes MembraneLayers LiquidAirDistillation EngineCycle Circuits RodLessons Pressure BalanceWeight; do
+    BalloonGas Electroscopes MembraneLayers LiquidAirDistillation EngineCycle Circuits RodLessons Pressure \
+    BalanceWeight Solubility; do
     "$build/standin/lab-pack-content" --data "$standin_work/standin" "content/$bundle" > /dev/null
   done
 
