@@ -207,5 +207,17 @@ TEST_F(SchoolExperimentSessionTest, EachSoluteIsPouredFourTimesToTheMissionPanel
     EXPECT_EQ(server().RequestsTo("/storage/addressables/Solubility.bundle").size(), 1u);
 }
 
+TEST_F(SchoolExperimentSessionTest, ThePowderIsPouredAndTheBurnerLitToTheMissionPanel) {
+    Publish("Solubility");
+    const std::string script = OpenFromRoadMap("شیمی", "انحلال پذیری و دما", 3) +
+                               "expect ریختن پودر\n"
+                               "tap Canvas/PourButton\n"
+                               "wait 1.5\n"
+                               "hold Experiment/Burner 0.1\n"
+                               "wait 36\n"
+                               "expect مأموریت در حالت سه بعدی انجام شد\n";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+}
+
 }  // namespace
 }  // namespace lab

@@ -10,6 +10,9 @@
 #include "experiments/chemistry_biology_earth/powder_blend_shape_controller.h"
 #include "experiments/chemistry_biology_earth/powder_pour.h"
 #include "experiments/chemistry_biology_earth/ps_confine_to_erlen.h"
+#include "experiments/chemistry_biology_earth/saturated_solution_effects.h"
+#include "experiments/chemistry_biology_earth/solubility_controller.h"
+#include "experiments/chemistry_biology_earth/solubility_temperature_controller.h"
 #include "experiments/chemistry_biology_earth/solubility_type_controller.h"
 #include "experiments/chemistry_biology_earth/stage_scaler.h"
 #include "experiments/chemistry_biology_earth/water_level_controller.h"
@@ -47,6 +50,17 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterModel<EighthGrade::PowderData>("Experiments.EighthGrade.PowderData");
     registry.RegisterComponent<EighthGrade::SolubilityTypeController>(
         "Experiments.EighthGrade.SolubilityTypeController");
+    // Solubility and temperature: the thermometer and the heating bench.
+    registry.RegisterComponent<Thermometer>("Thermometer");
+    registry.RegisterModel<EighthGrade::SolubilityTemperatureSolutionsData>(
+        "Experiments.EighthGrade.SolubilityTemperatureSolutionsData");
+    registry.RegisterComponent<EighthGrade::SolubilityTemperatureController>(
+        "Experiments.EighthGrade.SolubilityTemperatureController");
+    // The saturated solution: the bench, its effects and the heap on the spoon.
+    registry.RegisterModel<SolubilityController::Powder>("SolubilityController.Powder");
+    registry.RegisterComponent<SolubilityController>("SolubilityController");
+    registry.RegisterComponent<E_ParticleHandler>("E_ParticleHandler");
+    registry.RegisterComponent<PowderBlendShapeAnimator>("PowderBlendShapeAnimator");
 }
 
 }  // namespace lab::chemistry_biology_earth

@@ -52,5 +52,32 @@ TEST_F(SolubilitySceneTest, EachOfTheThreePowdersPouredFourTimesCompletesTheSolu
     ExpectMissionPanel();
 }
 
+TEST_F(SolubilitySceneTest, ThePourThenTheBurnerHeatTheWaterStepByStepToTheMissionPanel) {
+    Open("SolubilityAndTemperature");
+    EXPECT_EQ(UiDriver::GetText("Canvas/Temperature"), "20");
+    auto& burner = UiDriver::FindByPath("Experiment/Burner")->transform();
+    Drag(burner, 0, 0);
+    Advance(1);
+    EXPECT_EQ(UiDriver::GetText("Canvas/Temperature"), "20") << "the burner is dead before the pour";
+    Tap("Canvas/PourButton");
+    Advance(1.1);
+    EXPECT_TRUE(Shown("Canvas/Step0"));
+    EXPECT_FALSE(Shown("Experiment/HeapHolder/Heap")) << "the heap is poured out";
+    EXPECT_EQ(DoneObjectives(), 1);
+    Drag(burner, 0, 0);
+    Advance(10.1);
+    EXPECT_EQ(UiDriver::GetText("Canvas/Temperature"), "40");
+    EXPECT_TRUE(Shown("Canvas/Step2"));
+    EXPECT_FALSE(Shown("Canvas/Step3"));
+    auto* flask = UiDriver::FindByPath("Experiment/Flask");
+    ASSERT_NE(flask, nullptr);
+    EXPECT_NE(flask->transform().Find("Plane_Side_11"), nullptr) << "the vapour is kept in the flask";
+    Advance(20);
+    EXPECT_EQ(UiDriver::GetText("Canvas/Temperature"), "100");
+    EXPECT_TRUE(Shown("Canvas/Step6"));
+    Advance(5);
+    ExpectMissionPanel();
+}
+
 }  // namespace
 }  // namespace lab::chemistry_biology_earth
