@@ -260,16 +260,21 @@ void ParticleSystem::OnDisable() {
     _paused = false;
 }
 
-// Handles, because a stop callback met on the way may destroy a member at once or hide it.
-std::vector<Ref<ParticleSystem>> ParticleSystem::Family(bool withChildren) const {
+ParticleSystem::FamilyRefs ParticleSystem::Family(bool withChildren) const {
+    auto* self = const_cast<ParticleSystem*>(this);
+    if (!withChildren || AloneOnLeaf()) return FamilyRefs(Ref<ParticleSystem>(self));
     std::vector<Ref<ParticleSystem>> family;
-    if (withChildren) {
-        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true))
-            family.emplace_back(ps);
-    } else {
-        family.emplace_back(const_cast<ParticleSystem*>(this));
-    }
-    return family;
+    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true))
+        family.emplace_back(ps);
+    return FamilyRefs(std::move(family));
+}
+
+bool ParticleSystem::AloneOnLeaf() const {
+    if (transform().childCount() > 0) return false;
+    int systems = 0;
+    for (const auto& component : gameObject().components())
+        systems += dynamic_cast<const ParticleSystem*>(component.get()) != nullptr ? 1 : 0;
+    return systems == 1;
 }
 
 ParticleSystem* ParticleSystem::Member(const Ref<ParticleSystem>& ref, bool activeOnly) {

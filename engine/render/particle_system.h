@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -302,7 +303,24 @@ class ParticleSystem final : public Component {
   private:
     enum class Run { Stopped, Emitting, Finishing };
 
-    std::vector<Ref<ParticleSystem>> Family(bool withChildren) const;
+    // The members a call reaches, as handles (a stop callback met on the way may destroy one). A
+    // system alone on a leaf object, as most are, is its own family without a heap allocation, so a
+    // frame that plays and simulates systems by hand allocates nothing.
+    class FamilyRefs {
+      public:
+        explicit FamilyRefs(Ref<ParticleSystem> one) : _one(one), _single(true) {}
+        explicit FamilyRefs(std::vector<Ref<ParticleSystem>> many) : _many(std::move(many)) {}
+        const Ref<ParticleSystem>* begin() const { return _single ? &_one : _many.data(); }
+        const Ref<ParticleSystem>* end() const { return _single ? &_one + 1 : _many.data() + _many.size(); }
+
+      private:
+        Ref<ParticleSystem> _one;
+        std::vector<Ref<ParticleSystem>> _many;
+        bool _single = false;
+    };
+
+    FamilyRefs Family(bool withChildren) const;
+    bool AloneOnLeaf() const;
     static ParticleSystem* Member(const Ref<ParticleSystem>& ref, bool activeOnly);
     void PlaySelf();
     void StopSelf(ParticleSystemStopBehavior behavior);

@@ -147,6 +147,21 @@ TEST_F(ParticleSystemTest, ChildSystemsFollowWithChildren) {
     EXPECT_TRUE(child.isStopped()) << "a disabled system would never advance, so it does not start";
 }
 
+// A leaf object holding two systems is no lone system: each still reaches the other.
+TEST_F(ParticleSystemTest, ASystemBesideAnotherOnALeafObjectFollowsWithChildren) {
+    ParticleSystem& smoke = Make("smoke");
+    auto& sparks = smoke.gameObject().AddComponent<ParticleSystem>();
+    Configure(sparks, 99);
+    smoke.Play();
+    EXPECT_TRUE(sparks.isPlaying());
+    sparks.Pause();
+    EXPECT_TRUE(smoke.isPaused());
+    smoke.Simulate(0.4f);
+    EXPECT_GT(sparks.particleCount(), 0);
+    sparks.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(smoke.isStopped());
+}
+
 TEST_F(ParticleSystemTest, AStopCallbackDestroyingAChildAtOnceEndsOnlyThatChildsPart) {
     ParticleSystem& parent = Make("smoke");
     auto& child = GameObject::Create("sparks", parent.gameObject()).AddComponent<ParticleSystem>();

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/testing/allocation_counter.h"
 #include "experiments/mechanics_pressure_heat/engine_cycle_testing.h"
 #include "testing/lab_test.h"
 
@@ -201,6 +202,19 @@ TEST_F(PlaybackControllerTest, ASeekFarIntoAnEndlessTimelineResimulatesTheLastTe
     EXPECT_EQ(playback.PlaybackTime(), 100000);
     EXPECT_GT(smoke.particleCount(), 0);
     EXPECT_EQ(log().Count(engine::LogLevel::Warning, "re-simulates the particles over the last 600 s"), 1u);
+}
+
+TEST_F(PlaybackControllerTest, ASteadyFrameAtThreeTimesSpeedAllocatesNothing) {
+    ParticleSystem& fuel = Emitter("Fuel");
+    ParticleSystem& smoke = Emitter("Smoke", 25);
+    PlaybackController& playback = EngineCycle(TimelineOf(60), {&fuel, &smoke});
+    PastTheFirstFrame();
+    playback.SetSpeed(3);
+    Step(120);
+    ASSERT_GT(fuel.particleCount(), 0);
+    const long long before = engine::testing::ThreadAllocationCount();
+    Step(10);
+    EXPECT_EQ(engine::testing::ThreadAllocationCount() - before, 0);
 }
 
 TEST_F(PlaybackControllerTest, WithoutAPlayerNothingHappens) {
