@@ -59,6 +59,12 @@ class LabConsumerTest : public ::testing::Test {
                                       "powerexperiment.bundle");
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/FrictionEnergy",
                                       "frictionenergy.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/BalloonGas",
+                                      "balloongas.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/LiquidAirDistillation",
+                                      "liquidairdistillation.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/MembraneLayers",
+                                      "membranelayers.bundle");
         shelf.SetPacing({32 * 1024, std::chrono::milliseconds(10)});
         server->Start();
         // A consumer who signed in on this device earlier, so the app starts past the sign-in, in
@@ -75,7 +81,7 @@ class LabConsumerTest : public ::testing::Test {
     // pushing the list up by the card `scrollBy` shows.
     static std::string OpenFromWorld(const std::string& world, const std::string& experiment,
                                      const std::string& scrollBy = "") {
-        const std::string scroll = scrollBy.empty() ? "" : "drag " + scrollBy + " 0 900\n";
+        const std::string scroll = scrollBy.empty() ? "" : "drag \"" + scrollBy + "\" 0 900\n";
         return "expect " + world + "\ntap " + world + "\nwait 1\n" + scroll + "tap " + experiment +
                "\nexpect مگابایت\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\n"
                "tap شروع\n";
@@ -225,23 +231,33 @@ TEST_F(LabConsumerTest, ThePowerExperimentIsDownloadedAndItsQuestRunToTheMission
     EXPECT_EQ(server->RequestsTo("/storage/addressables/powerexperiment.bundle").size(), 1u);
 }
 
-// The four friction and energy scenes share one bundle and sit in the machines world after its
-// three experiments; each opens from its card on a fresh install and runs its quest to the mission
-// panel. The three cards past the screen are reached by pushing the list up.
-class FrictionEnergyRunTest : public LabConsumerTest {
+// A scene opened from its card in `world` on a fresh install, its quest run by `steps` to the
+// mission panel, its bundle downloaded once. A card below the screen is reached by pushing the list
+// up by the card `scrollBy` shows; `shown` is a text of the scene itself (the title is on the detail
+// panel as well).
+class WorldSceneRunTest : public LabConsumerTest {
   protected:
-    // `shown` is a text of the scene itself: the title is on the detail panel as well.
+    void RunToMissionPanel(const std::string& world, const std::string& title, const std::string& scrollBy,
+                           const std::string& shown, const std::string& steps, const std::string& bundle) {
+        Session session = Run(OpenFromWorld(world, title, scrollBy) + "expect " + shown +
+                              "\n"
+                              // The loading dialog slides away over the scene.
+                              "wait 1\n" +
+                              steps + "expect مأموریت در حالت سه بعدی انجام شد\n");
+        EXPECT_EQ(session.exitCode, 0) << session.output;
+        EXPECT_EQ(server->RequestsTo("/storage/addressables/" + bundle).size(), 1u);
+    }
+};
+
+// The four friction and energy scenes share one bundle and sit in the machines world after its
+// three experiments. The three cards past the screen are reached by pushing the list up.
+class FrictionEnergyRunTest : public WorldSceneRunTest {
+  protected:
     void RunToMissionPanel(const std::string& title, bool belowTheScreen, const std::string& steps,
                            const std::string& shown = "") {
-        Session session =
-            Run(OpenFromWorld("دنیای ماشین‌ها", title, belowTheScreen ? "توان" : "") +
-                "expect " + (shown.empty() ? title : shown) +
-                "\n"
-                // The loading dialog slides away over the scene.
-                "wait 1\n" +
-                steps + "expect مأموریت در حالت سه بعدی انجام شد\n");
-        EXPECT_EQ(session.exitCode, 0) << session.output;
-        EXPECT_EQ(server->RequestsTo("/storage/addressables/frictionenergy.bundle").size(), 1u);
+        WorldSceneRunTest::RunToMissionPanel("دنیای ماشین‌ها", title,
+                                             belowTheScreen ? "توان" : "", shown.empty() ? title : shown,
+                                             steps, "frictionenergy.bundle");
     }
 };
 
@@ -273,6 +289,71 @@ TEST_F(FrictionEnergyRunTest, TheEnergyImpulseReachesTheForceZone) {
     RunToMissionPanel("انرژی مکانیکی: ضربه و ناحیه‌ی نیرو", true,
                       "tap Canvas/PlayButton\n"
                       "wait 5.5\n");
+}
+
+// The balloon, distillation and membrane scenes sit in the gases world after its three experiments;
+// the three past the screen are reached by pushing the list up.
+class GasesWorldRunTest : public WorldSceneRunTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, bool belowTheScreen, const std::string& shown,
+                           const std::string& steps, const std::string& bundle) {
+        WorldSceneRunTest::RunToMissionPanel(
+            "دنیای گازها", title, belowTheScreen ? "تبادل گاز میان هوا و آب" : "", shown, steps, bundle);
+    }
+};
+
+TEST_F(GasesWorldRunTest, TheBalloonIsInflatedSeenThroughAndDeflated) {
+    RunToMissionPanel("گاز در بادکنک", false, "خالی کردن",
+                      "tap Canvas/InflateButton\n"
+                      "wait 2.5\n"
+                      "tap Canvas/ParticlesToggle\n"
+                      "wait 0.3\n"
+                      "tap Canvas/SeeThroughToggle\n"
+                      "wait 0.9\n"
+                      "tap Canvas/DeflateButton\n"
+                      "wait 2.5\n",
+                      "balloongas.bundle");
+}
+
+TEST_F(GasesWorldRunTest, TheLiquidAirIsDistilledThroughItsStepsAndHeatLevels) {
+    RunToMissionPanel("تقطیر جزءبه‌جزء هوای مایع", true, "جریان هوا",
+                      "tap Canvas/AirFlowButton\n"
+                      "wait 1.6\n"
+                      "tap Canvas/CompressButton\n"
+                      "wait 1.6\n"
+                      "tap Canvas/FreezeButton\n"
+                      "wait 1.6\n"
+                      "tap Canvas/LiquidButton\n"
+                      "wait 6\n"
+                      "slide Canvas/HeatSliderControl/HeatSlider 1\n"
+                      "wait 3\n"
+                      "slide Canvas/HeatSliderControl/HeatSlider 2\n"
+                      "wait 3\n"
+                      "slide Canvas/HeatSliderControl/HeatSlider 3\n"
+                      "wait 4\n",
+                      "liquidairdistillation.bundle");
+}
+
+TEST_F(GasesWorldRunTest, TheThreeChannelsAreFoundAndTheTransferWatched) {
+    RunToMissionPanel("عبور ذره‌ها از غشا", true, "کانال سبز",
+                      "tap Canvas/GreenFlag\n"
+                      "tap Canvas/OrangeFlag\n"
+                      "tap Canvas/PurpleFlag\n"
+                      "wait 0.1\n"
+                      "tap Canvas/WatchButton\n"
+                      "wait 15.5\n",
+                      "membranelayers.bundle");
+}
+
+TEST_F(GasesWorldRunTest, TheMembraneIsFoundTheDropsWatchedAndFiveMoreSent) {
+    RunToMissionPanel("ریزش ذره‌ها از غشا", true, "پنج ذره‌ی دیگر",
+                      "tap Canvas/MembraneFlag\n"
+                      "wait 0.1\n"
+                      "tap Canvas/WatchButton\n"
+                      "wait 12.5\n"
+                      "tap Canvas/MoreButton\n"
+                      "wait 6.5\n",
+                      "membranelayers.bundle");
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {
