@@ -9,6 +9,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_driver.h"
 
 namespace lab {
@@ -36,6 +37,13 @@ bool Within(const engine::GameObject& inner, const engine::GameObject& outer) {
     return inner.transform().IsChildOf(outer.transform());
 }
 
+// A press on a control's picture is a press on the control: a card's title under the card's own
+// picture is still the card.
+bool OnTheSameControl(const engine::GameObject& top, const engine::GameObject& element) {
+    const auto* control = element.GetComponentInParent<engine::Selectable>(true);
+    return control && Within(top, control->gameObject());
+}
+
 // The interface element the event system finds on top at the point, if any.
 engine::GameObject* InterfaceAt(engine::Vector2 point) {
     engine::EventSystem* system = engine::EventSystem::existing();
@@ -48,7 +56,7 @@ PointerTarget InterfaceElement(engine::GameObject& element, const std::string& n
     if (pressable) {
         engine::GameObject* top = InterfaceAt(point);
         if (!top) return Refused(name + " takes no pointer (nothing there receives it)");
-        if (!Within(*top, element) && !Within(element, *top))
+        if (!Within(*top, element) && !Within(element, *top) && !OnTheSameControl(*top, element))
             return Refused(name + " is covered by " + engine::UiDriver::PathOf(*top));
     }
     PointerTarget target;

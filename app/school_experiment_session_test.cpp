@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/scripted_session_fixture.h"
 #include "engine/core/object.h"
@@ -42,6 +43,28 @@ class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
         std::string scroll = "expect آزمایش نمونه\nwait 1\n";
         for (int i = 0; i < pushes; ++i) scroll += "drag ExperimentsPage/Scroll 0 1500\nwait 1\n";
         return "expect همه\ntap " + course + "\n" + scroll + "tap " + title + kDownloadAndStart;
+    }
+    // A card on the screen pushed up by `pixels`, as a finger scrolls the list.
+    struct Push {
+        std::string card;
+        int pixels = 900;
+    };
+
+    // The road-map card `title` under `course` downloaded and started. A card below the screen is
+    // reached by the pushes `scrollBy`.
+    static std::string OpenFromRoadMapBy(const std::string& course, const std::string& title,
+                                         const std::vector<Push>& scrollBy) {
+        // The lesson's page slides in first.
+        std::string scroll = scrollBy.empty() ? "" : "wait 1\n";
+        for (const Push& push : scrollBy)
+            scroll += "drag \"" + push.card + "\" 0 " + std::to_string(push.pixels) + "\nwait 1\n";
+        return "expect همه\ntap " + course + "\n" + scroll + "tap " + title + kDownloadAndStart;
+    }
+
+    // Pushes through the physics cards: two show the 11th to the 14th, three the last four.
+    static std::vector<Push> ToTheHeatCards() { return {{"قانون‌های گازها"}, {"توان"}}; }
+    static std::vector<Push> ToTheEndOfPhysics() {
+        return {{"قانون‌های گازها"}, {"توان"}, {"همرفت"}};
     }
 
     void Publish(const std::string& folder) {
@@ -217,6 +240,65 @@ TEST_F(SchoolExperimentSessionTest, ThePowderIsPouredAndTheBurnerLitToTheMission
                                "wait 36\n"
                                "expect مأموریت در حالت سه بعدی انجام شد\n";
     ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+}
+
+TEST_F(SchoolExperimentSessionTest, TheEngineCycleIsPausedSpedUpAndSteppedThroughItsFourStrokes) {
+    Publish("EngineCycle");
+    std::string script = OpenFromRoadMapBy("فیزیک", "موتور چهارزمانه", ToTheEndOfPhysics()) +
+                         "expect گام\n"
+                         "tap Canvas/PlayPauseButton\n"
+                         "wait 0.5\n"
+                         "tap Canvas/PlayPauseButton\n"
+                         "tap Canvas/SpeedButton\n"
+                         "tap Canvas/SpeedButton\n"
+                         "wait 3\n";
+    // Each step slows into its stroke's end and pauses there with the stroke's title; a press
+    // before the pause would only select step mode.
+    for (const char* stroke : {"مکش", "تراکم", "احتراق", "تخلیه"})
+        script += std::string("tap Canvas/StepButton\nwait 7\nexpect مرحله‌ی ") + stroke + "\n";
+    script += "expect مأموریت در حالت سه بعدی انجام شد\n";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+    LetDownloadsLand();
+    EXPECT_EQ(server().RequestsTo("/storage/addressables/EngineCycle.bundle").size(), 1u);
+}
+
+// The heat scenes share one bundle and sit under physics on the road map; each opens from its
+// card on a fresh install and runs its quest to the mission panel.
+class HeatSessionTest : public SchoolExperimentSessionTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, const std::string& shown,
+                           const std::vector<Push>& scrollBy, const std::string& steps) {
+        Publish("Heat");
+        const std::string script = OpenFromRoadMapBy("فیزیک", title, scrollBy) + "expect " + shown + "\n" +
+                                   steps + "expect مأموریت در حالت سه بعدی انجام شد\n";
+        ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+        LetDownloadsLand();
+        EXPECT_EQ(server().RequestsTo("/storage/addressables/Heat.bundle").size(), 1u);
+    }
+};
+
+TEST_F(HeatSessionTest, ThePiecesHeatedForTheCountdownAreSetOnTheWax) {
+    RunToMissionPanel("ظرفیت گرمایی", "گرم کردن فلزها", ToTheHeatCards(),
+                      "tap Canvas/PlayButton\n"
+                      "expect 00:19\n"
+                      // The countdown waited out, the pieces come up hot and the holder can be taken.
+                      "wait 24\n"
+                      "drag Experiment/Handle Experiment/SnapZone\n");
+}
+
+TEST_F(HeatSessionTest, TheInkAndTheFlameOnEitherSideTurnTheLiquid) {
+    RunToMissionPanel("همرفت", "چکاندن جوهر", ToTheHeatCards(),
+                      "tap Canvas/InkButton\n"
+                      "tap Canvas/FireButton\n"
+                      "wait 5.1\n"
+                      "tap Canvas/SideToggle\n"
+                      "wait 30\n");
+}
+
+TEST_F(HeatSessionTest, TheHeatedRodMeltsTheParaffinAndTheMatchFalls) {
+    RunToMissionPanel("رسانش", "روشن کردن شعله",
+                      {{"قانون‌های گازها"}, {"توان"}, {"ظرفیت گرمایی", 250}},
+                      "tap Canvas/HeatButton\n");
 }
 
 }  // namespace
