@@ -15,7 +15,7 @@ namespace lab {
 namespace {
 
 // The pressure experiments are the last cards of the physics list.
-constexpr int kPushesToThePressureCards = 12;
+constexpr int kPushesToThePressureCards = 11;
 
 class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
   protected:
@@ -111,7 +111,7 @@ expect مأموریت در حالت سه بعدی انجام شد
 TEST_F(SchoolExperimentSessionTest, TheManometerIsTurnedToMercuryAndItsDeepestLevel) {
     Publish("Pressure");
     const std::string script =
-        OpenFromRoadMap("فیزیک", "فشار مایع: لوله‌ی U شکل", kPushesToThePressureCards) +
+        OpenFromRoadMap("فیزیک", "فشار مایع: لوله‌ی U شکل", kPushesToThePressureCards - 1) +
         R"(expect جیوه به جای آب
 slide Canvas/DepthControl/DepthSlider 0.75
 expect P = 1000 * 9.8* 50 =  0
@@ -129,7 +129,7 @@ expect مأموریت در حالت سه بعدی انجام شد
 TEST_F(SchoolExperimentSessionTest, TheBottlesHolesAreOpened) {
     Publish("Pressure");
     const std::string script = OpenFromRoadMap("فیزیک", "فشار مایع: بطری سه‌سوراخه",
-                                               kPushesToThePressureCards) +
+                                               kPushesToThePressureCards - 1) +
                                R"(expect سه فواره از سه سوراخ
 tap Canvas/StartButton
 wait 5.5
