@@ -54,6 +54,13 @@ struct CameraRegistry {
     int pressedPointer = -1;
     Ref<Collider> pressedCollider;
     std::vector<Ref<GameObject>> pressedObjects;
+    bool renderHooked = false;
+    bool invertCulling = false;
+    MulticastDelegate<Camera&> beginCameraRendering;
+    MulticastDelegate<Camera&> endCameraRendering;
+    // Reused every frame: the cameras in render order and what each rendered.
+    std::vector<Camera*> renderOrder;
+    std::vector<CameraRender> renders;
 };
 
 std::unique_ptr<CameraRegistry>& RegistrySlot() {
@@ -187,7 +194,59 @@ void EnsurePointerHook() {
     Runtime::AddStageHook(FrameStage::Pointer, "engine.render.pointer", [](float) { PointerStage(); });
 }
 
+// Depth first; equal depths keep creation order, which the registry's list already is.
+void RenderCameras() {
+    CameraRegistry& r = Registry();
+    r.renderOrder.clear();
+    for (Camera* camera : r.cameras)
+        if (camera->isActiveAndEnabled()) r.renderOrder.push_back(camera);
+    // Insertion sort: stable and allocation-free, and there are only ever a few cameras.
+    for (std::size_t i = 1; i < r.renderOrder.size(); ++i) {
+        Camera* camera = r.renderOrder[i];
+        std::size_t j = i;
+        for (; j > 0 && r.renderOrder[j - 1]->depth() > camera->depth(); --j)
+            r.renderOrder[j] = r.renderOrder[j - 1];
+        r.renderOrder[j] = camera;
+    }
+    r.renders.clear();
+    for (Camera* camera : r.renderOrder) {
+        const Ref<Camera> alive(camera);
+        r.beginCameraRendering.Invoke(*camera);
+        if (!alive) continue;
+        r.renders.push_back(
+            {camera, r.invertCulling, camera->projectionMatrix(), camera->worldToCameraMatrix()});
+        r.endCameraRendering.Invoke(*camera);
+    }
+}
+
+void EnsureRenderHook() {
+    CameraRegistry& r = Registry();
+    if (r.renderHooked) return;
+    r.renderHooked = true;
+    Runtime::AddStageHook(FrameStage::EndOfFrame, "engine.render.cameras", [](float) { RenderCameras(); });
+}
+
 }  // namespace
+
+MulticastDelegate<Camera&>& RenderPipelineManager::beginCameraRendering() {
+    return Registry().beginCameraRendering;
+}
+
+MulticastDelegate<Camera&>& RenderPipelineManager::endCameraRendering() {
+    return Registry().endCameraRendering;
+}
+
+std::span<const CameraRender> RenderPipelineManager::lastFrameRenders() {
+    return Registry().renders;
+}
+
+bool GL::invertCulling() {
+    return Registry().invertCulling;
+}
+
+void GL::SetInvertCulling(bool invert) {
+    Registry().invertCulling = invert;
+}
 
 int Screen::width() {
     return ScreenNow().width;
@@ -211,6 +270,7 @@ void Screen::SetResolution(int width, int height) {
 Camera::Camera() {
     Registry().cameras.push_back(this);
     EnsurePointerHook();
+    EnsureRenderHook();
 }
 
 Camera::Camera(const Camera& other) : Component(other) {
@@ -230,6 +290,7 @@ Camera::Camera(const Camera& other) : Component(other) {
     _worldToCamera = other._worldToCamera;
     Registry().cameras.push_back(this);
     EnsurePointerHook();
+    EnsureRenderHook();
 }
 
 Camera::~Camera() {

@@ -23,11 +23,19 @@
 // - A press the interface claims (Input::IsPointerOverInterface for that pointer) presses nothing, so
 //   taps on interface elements never reach colliders behind them.
 // - Only enabled components of active objects receive them; each call is contained.
+//
+// Rendering, headless: at the end of every frame (frame step 12) every enabled camera of an active
+// object renders once, by depth and then creation order. For each, beginCameraRendering runs with
+// it, the render is recorded (what it renders with: the culling state and its matrices), then
+// endCameraRendering runs. The renders of the last frame stay readable until the next frame's; a
+// steady frame allocates nothing for them.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/delegate.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
@@ -124,6 +132,31 @@ class Camera final : public Component {
     Matrix4x4 _projection;
     bool _worldToCameraSet = false;
     Matrix4x4 _worldToCamera;
+};
+
+// One camera's render of a frame.
+struct CameraRender {
+    // Identity only.
+    const Camera* camera = nullptr;
+    bool invertCulling = false;
+    Matrix4x4 projection;
+    Matrix4x4 worldToCamera;
+};
+
+class RenderPipelineManager {
+  public:
+    static MulticastDelegate<Camera&>& beginCameraRendering();
+    static MulticastDelegate<Camera&>& endCameraRendering();
+    // The renders of the last completed frame, in the order they were made.
+    static std::span<const CameraRender> lastFrameRenders();
+};
+
+// The render state the cameras draw with.
+class GL {
+  public:
+    // Front and back faces swapped, as a view seen in a mirror needs. Off after a process-state reset.
+    static bool invertCulling();
+    static void SetInvertCulling(bool invert);
 };
 
 // Registers "Camera" with the type registry (the render module's registration calls it).

@@ -305,3 +305,45 @@ TEST_F(PointerTest, CallbackExceptionsAreContained) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Each camera's render at the end of the frame, with what the callbacks around it saw.
+TEST_F(CameraTest, EachEnabledCameraRendersOnceAFrameByDepthBetweenItsCallbacks) {
+    Camera& main = MakeCamera({0, 0, -10});
+    Camera& mirror = MakeCamera({0, 0, 10}, Quaternion::Euler(0, 180, 0), false);
+    mirror.SetDepth(-1);
+    Camera& off = MakeCamera({5, 0, 0}, Quaternion::identity(), false);
+    off.SetEnabled(false);
+    std::vector<std::string> calls;
+    auto name = [&](const Camera& c) { return &c == &main ? std::string("main") : std::string("mirror"); };
+    RenderPipelineManager::beginCameraRendering().Add([&](Camera& c) {
+        calls.push_back("begin " + name(c));
+        if (&c == &mirror) GL::SetInvertCulling(true);
+    });
+    RenderPipelineManager::endCameraRendering().Add([&](Camera& c) {
+        calls.push_back("end " + name(c));
+        if (&c == &mirror) GL::SetInvertCulling(false);
+    });
+    runtime.Step();
+    EXPECT_THAT(calls, ElementsAre("begin mirror", "end mirror", "begin main", "end main"))
+        << "lower depth first";
+    const auto renders = RenderPipelineManager::lastFrameRenders();
+    ASSERT_EQ(renders.size(), 2u);
+    EXPECT_EQ(renders[0].camera, &mirror);
+    EXPECT_TRUE(renders[0].invertCulling) << "inverted only inside the mirror's render";
+    EXPECT_EQ(renders[1].camera, &main);
+    EXPECT_FALSE(renders[1].invertCulling);
+    EXPECT_EQ(renders[1].worldToCamera, main.worldToCameraMatrix());
+    EXPECT_EQ(renders[1].projection, main.projectionMatrix());
+    EXPECT_FALSE(GL::invertCulling());
+
+    mirror.gameObject().SetActive(false);
+    runtime.Step();
+    ASSERT_EQ(RenderPipelineManager::lastFrameRenders().size(), 1u);
+    EXPECT_EQ(RenderPipelineManager::lastFrameRenders()[0].camera, &main);
+}
+
+}  // namespace
+}  // namespace engine

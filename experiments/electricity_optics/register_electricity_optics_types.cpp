@@ -1,16 +1,28 @@
 #include "experiments/electricity_optics/register_electricity_optics_types.h"
 
 #include "experiments/electricity_optics/besher.h"
+#include "experiments/electricity_optics/cf_axis_visualizer.h"
 #include "experiments/electricity_optics/conducntivity_model_list_activator.h"
+#include "experiments/electricity_optics/curve_mirror1_controller.h"
 #include "experiments/electricity_optics/cylinder_data.h"
 #include "experiments/electricity_optics/electric_charge_effect_controller.h"
 #include "experiments/electricity_optics/electricity_circuit_controller.h"
 #include "experiments/electricity_optics/electroscope_charged.h"
 #include "experiments/electricity_optics/electroscope_controller.h"
 #include "experiments/electricity_optics/electroscope_neutral.h"
+#include "experiments/electricity_optics/image_formation_controller.h"
+#include "experiments/electricity_optics/laser_aim.h"
+#include "experiments/electricity_optics/laser_path_renderer.h"
 #include "experiments/electricity_optics/lemon_circuit_controller.h"
+#include "experiments/electricity_optics/lens_focus_spot.h"
 #include "experiments/electricity_optics/light_bulb_place_holder.h"
+#include "experiments/electricity_optics/magnifier_controller.h"
+#include "experiments/electricity_optics/mirror_focus_spot.h"
+#include "experiments/electricity_optics/mirror_reflection_camera.h"
 #include "experiments/electricity_optics/move_between_local_points.h"
+#include "experiments/electricity_optics/optical_axis.h"
+#include "experiments/electricity_optics/prism_controller.h"
+#include "experiments/electricity_optics/screen_image_projector.h"
 #include "experiments/electricity_optics/sphere_charging_controller.h"
 #include "experiments/electricity_optics/string_controller.h"
 
@@ -40,6 +52,21 @@ void RegisterElectricityOpticsTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ElectricChargeEffectController>("ElectricChargeEffectController");
     // The sphere-charging lesson.
     registry.RegisterComponent<SphereChargingController>("SphereChargingController");
+    // The prism laser.
+    registry.RegisterComponent<LaserPathRenderer>("LaserPathRenderer");
+    registry.RegisterComponent<LaserAim>("LaserAim");
+    registry.RegisterComponent<PrismController>("PrismController");
+    // The concave mirror's image.
+    registry.RegisterComponent<OpticalAxis>("OpticalAxis");
+    registry.RegisterComponent<ImageFormationController>("ImageFormationController");
+    registry.RegisterComponent<ScreenImageProjector>("ScreenImageProjector");
+    registry.RegisterComponent<CFAxisVisualizer>("CFAxisVisualizer");
+    registry.RegisterComponent<CurveMirror1Controller>("CurveMirror1Controller");
+    // Focus spots and the magnifying glass.
+    registry.RegisterComponent<MirrorFocusSpot>("MirrorFocusSpot");
+    registry.RegisterComponent<LensFocusSpot>("LensFocusSpot");
+    registry.RegisterComponent<MagnifierController>("MagnifierController");
+    registry.RegisterComponent<MirrorReflectionCamera>("MirrorReflectionCamera");
 }
 
 }  // namespace lab::electricity_optics
