@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/ui_driver.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
+#include "experiments/electricity_optics/polar_system_instanced.h"
 
 namespace lab {
 namespace {
@@ -299,6 +300,33 @@ TEST_F(HeatSessionTest, TheHeatedRodMeltsTheParaffinAndTheMatchFalls) {
     RunToMissionPanel("رسانش", "روشن کردن شعله",
                       {{"قانون‌های گازها"}, {"توان"}, {"ظرفیت گرمایی", 250}},
                       "tap Canvas/HeatButton\n");
+}
+
+TEST_F(SchoolExperimentSessionTest, ThePolarMoleculesAreRunThroughEachKindWithTheVoltageRaised) {
+    Publish("PolarMolecules");
+    const std::string script =
+        // The last physics card, below the rest of the strip.
+        OpenFromLessonStrip("فیزیک", "مولکول‌های قطبی در میدان الکتریکی", 8) +
+        R"(expect یک مولکول را انتخاب کن
+tap Canvas/WaterButton
+slide Canvas/VoltageControl/VoltageSlider 0.5
+wait 1.2
+tap Canvas/HydrogenChlorideButton
+slide Canvas/VoltageControl/VoltageSlider 0.8
+wait 1
+tap Canvas/MethaneButton
+slide Canvas/VoltageControl/VoltageSlider 0.2
+wait 1
+expect مأموریت در حالت سه بعدی انجام شد
+)";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+    auto* box = engine::UiDriver::Find("Experiment/Molecules");
+    ASSERT_NE(box, nullptr);
+    const auto* polar = box->GetComponent<electricity_optics::PolarSystem_Instanced>();
+    for (const auto& kind : polar->moleculeTypes) EXPECT_TRUE(kind.questIsDone) << kind.name;
+    EXPECT_EQ(engine::UiDriver::GetText("Experiment/VoltageLabel"), "20");
+    LetDownloadsLand();
+    EXPECT_EQ(server().RequestsTo("/storage/addressables/PolarMolecules.bundle").size(), 1u);
 }
 
 }  // namespace

@@ -47,6 +47,21 @@ void ForEachRegistered(GameObject& object, Visit visit) {
     }
 }
 
+// Sets a member the type has; false (with the reason logged) when the value does not fit.
+bool SetFound(Component& component, const TypeInfo& type, const FieldInfo& info, const Json& value) {
+    JsonReadContext context;
+    try {
+        // Checked on a scratch value first, so a value that does not fit leaves the member as it was.
+        info.check(value, context);
+        info.read(type.cast(component), value, context);
+    } catch (const JsonParseError& error) {
+        Log::Warning("SetMember: " + type.name + "." + info.name + " of \"" + component.gameObject().name() +
+                     "\" cannot be set to " + value.dump() + ": " + error.reason());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int InvokeOperation(GameObject& object, std::string_view operation, const Json& argument) {
@@ -84,23 +99,20 @@ int SendMessage(GameObject& object, std::string_view operation) {
 bool SetMember(Component& component, std::string_view field, const Json& value) {
     const TypeInfo* type = TypeOf(component);
     const FieldInfo* info = type != nullptr ? type->FindField(field) : nullptr;
-    const std::string owner = component.gameObject().name();
     if (info == nullptr) {
-        Log::Warning("SetMember: \"" + owner + "\" has no member \"" + std::string(field) + "\" on " +
+        Log::Warning("SetMember: \"" + component.gameObject().name() + "\" has no member \"" +
+                     std::string(field) + "\" on " +
                      (type != nullptr ? type->name : TypeRegistry::Get().NameOf(typeid(component))));
         return false;
     }
-    JsonReadContext context;
-    try {
-        // Checked on a scratch value first, so a value that does not fit leaves the member as it was.
-        info->check(value, context);
-        info->read(type->cast(component), value, context);
-    } catch (const JsonParseError& error) {
-        Log::Warning("SetMember: " + type->name + "." + info->name + " of \"" + owner +
-                     "\" cannot be set to " + value.dump() + ": " + error.reason());
-        return false;
-    }
-    return true;
+    return SetFound(component, *type, *info, value);
+}
+
+bool TrySetMember(Component& component, std::string_view field, const Json& value) {
+    const TypeInfo* type = TypeOf(component);
+    const FieldInfo* info = type != nullptr ? type->FindField(field) : nullptr;
+    if (info == nullptr) return false;
+    return SetFound(component, *type, *info, value);
 }
 
 bool SetMember(GameObject& object, std::string_view field, const Json& value) {

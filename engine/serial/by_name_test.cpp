@@ -114,6 +114,19 @@ TEST_F(ByNameTest, UnknownNamesAndValuesThatDoNotFitAreWarningsThatChangeNothing
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+TEST_F(ByNameTest, ATryToSetAMemberPassesOverATypeWithoutItSilently) {
+    Burner& burner = *object.GetComponent<Burner>();
+    EXPECT_TRUE(TrySetMember(burner, "flame", 0.5));
+    EXPECT_FLOAT_EQ(burner.flame, 0.5f);
+    EXPECT_FALSE(TrySetMember(burner, "travel", 0.5));
+    EXPECT_FALSE(TrySetMember(*object.GetComponent<Unregistered>(), "flame", 0.5));
+    EXPECT_TRUE(log.Lines().empty());
+    // A member it has but a value that does not fit is still a fault of the caller.
+    EXPECT_FALSE(TrySetMember(burner, "flame", "hot"));
+    EXPECT_FLOAT_EQ(burner.flame, 0.5f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
 TEST_F(ByNameTest, AMessageReachesDisabledComponentsAndNeedsNoReceiver) {
     object.GetComponents<Burner>()[1]->SetEnabled(false);
     EXPECT_EQ(SendMessage(object, "Ignite"), 2);

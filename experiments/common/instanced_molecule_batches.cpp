@@ -51,9 +51,8 @@ void InstancedMoleculeBatches::PrepareArrays() {
     if (!mpb) mpb.emplace();
 }
 
-void InstancedMoleculeBatches::DrawMolecules(int n, std::span<const engine::Vector3> localPositions,
-                                             std::span<const engine::Quaternion> rotations, float s) {
-    if (!runtimeMesh) return;
+int InstancedMoleculeBatches::BuildMatrices(int n, std::span<const engine::Vector3> localPositions,
+                                            std::span<const engine::Quaternion> rotations, float s) {
     // Never past any array, whatever count a scene or a scenario asks for.
     n = std::clamp(n, 0, maxCount);
     n = std::min({n, static_cast<int>(matrices.size()), static_cast<int>(localPositions.size())});
@@ -68,6 +67,13 @@ void InstancedMoleculeBatches::DrawMolecules(int n, std::span<const engine::Vect
         matrices[at] =
             engine::Matrix4x4::TRS(toWorld.MultiplyPoint3x4(localPositions[at]), rotation, uniform);
     }
+    return n;
+}
+
+void InstancedMoleculeBatches::DrawMolecules(int n, std::span<const engine::Vector3> localPositions,
+                                             std::span<const engine::Quaternion> rotations, float s) {
+    if (!runtimeMesh) return;
+    n = BuildMatrices(n, localPositions, rotations, s);
 
     engine::Material* drawing = DrawingMaterial();
     if (drawing == nullptr || !mpb || batchMatrices.size() != static_cast<std::size_t>(MAX_BATCH)) return;

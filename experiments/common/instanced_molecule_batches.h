@@ -84,8 +84,12 @@ class InstancedMoleculeBatches : public engine::Component {
         const auto length = static_cast<std::size_t>(std::max(maxCount, 0));
         if (values.size() != length) values.assign(length, T{});
     }
-    // n = min(n, maxCount) molecules at their local positions, each turned by its rotation (none
-    // given: identity), all scaled by s. A missing material skips the drawing, not the matrices.
+    // Entries 0 .. n-1 of matrices: the molecules at their local positions (through the object's
+    // transform), each turned by its rotation (none given: identity), all scaled by s. Returns n as
+    // clamped to the arrays.
+    int BuildMatrices(int n, std::span<const engine::Vector3> localPositions,
+                      std::span<const engine::Quaternion> rotations, float s);
+    // BuildMatrices, then the draw. A missing material skips the drawing, not the matrices.
     void DrawMolecules(int n, std::span<const engine::Vector3> localPositions,
                        std::span<const engine::Quaternion> rotations, float s);
     // Entries 0 .. n-1 of matrices in batches of at most 1023 through the staging array, shadows off,

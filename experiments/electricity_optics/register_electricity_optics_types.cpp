@@ -16,11 +16,15 @@
 #include "experiments/electricity_optics/lemon_circuit_controller.h"
 #include "experiments/electricity_optics/lens_focus_spot.h"
 #include "experiments/electricity_optics/light_bulb_place_holder.h"
+#include "experiments/electricity_optics/lightning_bolt_script.h"
+#include "experiments/electricity_optics/lightning_sequence_manager.h"
 #include "experiments/electricity_optics/magnifier_controller.h"
 #include "experiments/electricity_optics/mirror_focus_spot.h"
 #include "experiments/electricity_optics/mirror_reflection_camera.h"
 #include "experiments/electricity_optics/move_between_local_points.h"
 #include "experiments/electricity_optics/optical_axis.h"
+#include "experiments/electricity_optics/polar_system_controller.h"
+#include "experiments/electricity_optics/polar_system_instanced.h"
 #include "experiments/electricity_optics/prism_controller.h"
 #include "experiments/electricity_optics/screen_image_projector.h"
 #include "experiments/electricity_optics/sphere_charging_controller.h"
@@ -67,6 +71,12 @@ void RegisterElectricityOpticsTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<LensFocusSpot>("LensFocusSpot");
     registry.RegisterComponent<MagnifierController>("MagnifierController");
     registry.RegisterComponent<MirrorReflectionCamera>("MirrorReflectionCamera");
+    // Lightning, and the polar molecules whose field drives it.
+    registry.RegisterComponent<LightningBoltScript>("LightningBoltScript");
+    registry.RegisterComponent<LightningSequenceManager>("LightningSequenceManager");
+    registry.RegisterModel<PolarSystem_Instanced::MoleculeType>("MoleculeType");
+    registry.RegisterComponent<PolarSystem_Instanced>("PolarSystem_Instanced");
+    registry.RegisterComponent<PolarSystemController>("PolarSystemController");
 }
 
 }  // namespace lab::electricity_optics
