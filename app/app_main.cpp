@@ -142,6 +142,9 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
 
     TerminalSettings settings;
     settings.scripted = options.scriptFile.has_value();
+    // A page's loading overlay may stay up a few seconds after its content shows (the school
+    // achievements keep theirs 2 s after the last row): a scripted tap it covers waits for it to go.
+    if (settings.scripted) settings.retryTimeout = 10.0;
     settings.logicalText = options.logicalOrder;
     // Typed lines show themselves on a terminal; lines from a pipe or a file are echoed after the prompt.
     settings.echo = !settings.scripted && !isatty(STDIN_FILENO);

@@ -82,10 +82,11 @@ class ScriptedSessionTest : public LabTest {
         return driver.exitCode();
     }
 
-    // Neither the code nor the stored tokens reach a log line.
-    void ExpectNoSecretLogged() {
+    // Neither the code, the stored tokens nor any of `others` reach a log line.
+    void ExpectNoSecretLogged(const std::vector<std::string>& others = {}) {
         std::vector<std::string> secrets = {kFixedCode, StoredValue<AccessToken>().value_or("?"),
                                             StoredValue<RefreshToken>().value_or("?")};
+        secrets.insert(secrets.end(), others.begin(), others.end());
         const std::string baseUrl = server().BaseUrl();  // its port may hold the code's digits
         for (const auto& line : log().Lines()) {
             std::string text = line.text;

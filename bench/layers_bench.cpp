@@ -22,9 +22,9 @@
 #include "engine/register_engine_types.h"
 #include "engine/serial/asset_database.h"
 #include "engine/serial/json_model.h"
-#include "engine/testing/allocation_counter.h"
 #include "experiments/chemistry_biology_earth/experiment2_manager.h"
 #include "experiments/chemistry_biology_earth/register_chemistry_biology_earth_types.h"
+#include "steady_frames.h"
 
 namespace {
 
@@ -74,21 +74,13 @@ Experiment2Manager& Membrane() {
 
 void Layer_MembraneFrame(benchmark::State& state) {
     Experiment2Manager& manager = Membrane();
-    engine::Runtime& runtime = engine::Runtime::Get();
-    const long long before = engine::testing::AllocationCount();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        runtime.Step(kFrame);
-        ++frames;
-    }
-    const long long allocations = engine::testing::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    const lab::bench::SteadyFrames run = lab::bench::StepFrames(state, kFrame);
+    state.counters["allocs_per_frame"] = run.AllocationsPerFrame();
     std::size_t particles = 0;
     for (const auto& runtimeOfSpecies : manager.speciesList)
         particles += runtimeOfSpecies.top.size() + runtimeOfSpecies.bottom.size();
     state.counters["particles"] = static_cast<double>(particles);
-    state.SetItemsProcessed(frames * static_cast<std::int64_t>(particles));
+    state.SetItemsProcessed(run.frames * static_cast<std::int64_t>(particles));
     engine::ResetProcessState();
 }
 

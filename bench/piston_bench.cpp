@@ -20,6 +20,7 @@
 #include "engine/render/shader.h"
 #include "engine/testing/allocation_counter.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
+#include "steady_frames.h"
 
 namespace {
 
@@ -95,14 +96,8 @@ void Layer_PistonDraw(benchmark::State& state) {
 void Layer_PistonFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     HeatedPiston(n);
-    engine::Runtime& runtime = engine::Runtime::Get();
-    const long long before = engine::testing::AllocationCount();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        runtime.Step(kFrame);
-        ++frames;
-    }
-    Report(state, engine::testing::AllocationCount() - before, frames, n);
+    const lab::bench::SteadyFrames run = lab::bench::StepFrames(state, kFrame);
+    Report(state, run.allocations, run.frames, n);
     state.counters["calls"] = engine::DrawLog::Get().callCount();
     engine::ResetProcessState();
 }

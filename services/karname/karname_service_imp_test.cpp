@@ -211,6 +211,24 @@ TEST_F(KarnameServiceImpTest, FiltersAreTheCoursesWithTheEntryForAllFirst) {
     EXPECT_EQ(engine::ColorUtility::ToHtmlStringRGB(filters[1].backGround), "E3F2FD");
 }
 
+// The stand-in's consumer who has done nothing yet starts with a report card of the demo courses
+// without an experiment: no row, nothing earned.
+TEST_F(KarnameServiceImpTest, TheSeededNewcomersReportCardHasNoRowAndNothingEarned) {
+    const auto seeded = server().Store().GetJson(standin::UserStatsTable, "u-consumer-2");
+    ASSERT_TRUE(seeded.has_value());
+    EXPECT_EQ(*seeded, standin::EmptyUserStats());
+    EXPECT_FALSE(server().Store().Has(standin::UserStatsTable, "u-consumer-1"));
+
+    Serve(*seeded);
+    EXPECT_TRUE(FetchAll().empty());
+    const UserStatModel stats = Await(service->FetchUserStats("هشتم"));
+    EXPECT_EQ(stats.OverallCoin, 0);
+    EXPECT_EQ(stats.SpentCoin, 0);
+    ASSERT_FALSE(stats.SubjectStats.empty());
+    for (const auto& subject : stats.SubjectStats)
+        EXPECT_EQ(subject.TotalCoin, 0) << subject.SubjectName.value_or("");
+}
+
 TEST_F(KarnameServiceImpTest, StatisticsMapTheOverallFiguresLevelsAndCourses) {
     nlohmann::json document = standin::DefaultUserStats();
     document["courseStats"][1]["courseId"] = "nowhere";
