@@ -17,6 +17,10 @@ namespace {
 
 // The pressure experiments are the last cards of the physics list.
 constexpr int kPushesToThePressureCards = 11;
+// Pushes of the physics strip that show the four balance cards, the first optics card, and its end.
+const std::vector<int> kToTheBalanceCards{1500, 1500, 1500, 750};
+const std::vector<int> kToThePrismCard{1500, 1500, 1500, 900};
+const std::vector<int> kToTheEndOfPhysics{1500, 1500, 1500, 1500, 1500};
 
 class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
   protected:
@@ -38,11 +42,14 @@ class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
         for (int i = 0; i < pushes; ++i) push += "drag Canvas/Menu/Pages/HomePage/RoadMapView 0 900\n";
         return "expect همه\ntap " + course + "\n" + push + "tap " + title + kDownloadAndStart;
     }
-    // The same through the strip of lessons, pushed up `pushes` times by most of the screen.
-    static std::string OpenFromLessonStrip(const std::string& course, const std::string& title, int pushes) {
+    // The same through the strip of lessons, pushed up by each of `pushes` pixels in turn; a push of
+    // 1500 carries the strip about eight cards on.
+    static std::string OpenFromLessonStrip(const std::string& course, const std::string& title,
+                                           const std::vector<int>& pushes) {
         // The strip slides in after the course is chosen.
         std::string scroll = "expect آزمایش نمونه\nwait 1\n";
-        for (int i = 0; i < pushes; ++i) scroll += "drag ExperimentsPage/Scroll 0 1500\nwait 1\n";
+        for (int pixels : pushes)
+            scroll += "drag ExperimentsPage/Scroll 0 " + std::to_string(pixels) + "\nwait 1\n";
         return "expect همه\ntap " + course + "\n" + scroll + "tap " + title + kDownloadAndStart;
     }
     // A card on the screen pushed up by `pixels`, as a finger scrolls the list.
@@ -72,6 +79,18 @@ class SchoolExperimentSessionTest : public testing::ScriptedSessionTest {
         standin::ContentShelf shelf(server().Store());
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content" / folder,
                                       folder + ".bundle");
+    }
+
+    // The scene opened by `opening` from the bundle `folder`, its first hint `shown` awaited and
+    // `steps` played to the mission panel; the bundle is fetched once.
+    void RunToMissionPanel(const std::string& folder, const std::string& opening, const std::string& shown,
+                           const std::string& steps) {
+        Publish(folder);
+        const std::string script =
+            opening + "expect " + shown + "\n" + steps + "expect مأموریت در حالت سه بعدی انجام شد\n";
+        ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str() << err.str();
+        LetDownloadsLand();
+        EXPECT_EQ(server().RequestsTo("/storage/addressables/" + folder + ".bundle").size(), 1u);
     }
 };
 
@@ -175,12 +194,8 @@ expect مأموریت در حالت سه بعدی انجام شد
 class BalanceWeightSessionTest : public SchoolExperimentSessionTest {
   protected:
     void RunToMissionPanel(const std::string& title, const std::string& shown, const std::string& steps) {
-        Publish("BalanceWeight");
-        const std::string script = OpenFromLessonStrip("فیزیک", title, 6) + "expect " + shown + "\n" + steps +
-                                   "expect مأموریت در حالت سه بعدی انجام شد\n";
-        ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str() << err.str();
-        LetDownloadsLand();
-        EXPECT_EQ(server().RequestsTo("/storage/addressables/BalanceWeight.bundle").size(), 1u);
+        SchoolExperimentSessionTest::RunToMissionPanel(
+            "BalanceWeight", OpenFromLessonStrip("فیزیک", title, kToTheBalanceCards), shown, steps);
     }
 };
 
@@ -269,12 +284,8 @@ class HeatSessionTest : public SchoolExperimentSessionTest {
   protected:
     void RunToMissionPanel(const std::string& title, const std::string& shown,
                            const std::vector<Push>& scrollBy, const std::string& steps) {
-        Publish("Heat");
-        const std::string script = OpenFromRoadMapBy("فیزیک", title, scrollBy) + "expect " + shown + "\n" +
-                                   steps + "expect مأموریت در حالت سه بعدی انجام شد\n";
-        ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
-        LetDownloadsLand();
-        EXPECT_EQ(server().RequestsTo("/storage/addressables/Heat.bundle").size(), 1u);
+        SchoolExperimentSessionTest::RunToMissionPanel("Heat", OpenFromRoadMapBy("فیزیک", title, scrollBy),
+                                                       shown, steps);
     }
 };
 
@@ -302,11 +313,50 @@ TEST_F(HeatSessionTest, TheHeatedRodMeltsTheParaffinAndTheMatchFalls) {
                       "tap Canvas/HeatButton\n");
 }
 
+// The four optics scenes share one bundle, listed near the end of physics; each is opened from its
+// card and its sliders set as a student sets them, to the mission panel.
+class OpticsSessionTest : public SchoolExperimentSessionTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, const std::vector<int>& pushes, const std::string& shown,
+                           const std::string& steps) {
+        SchoolExperimentSessionTest::RunToMissionPanel("Optics", OpenFromLessonStrip("فیزیک", title, pushes),
+                                                       shown, steps);
+    }
+};
+
+TEST_F(OpticsSessionTest, ThePrismsLaserIsMovedAndTiltedPastTheMiddleOfBothSliders) {
+    RunToMissionPanel("منشور و شکست نور", kToTheBalanceCards,
+                      "لیزر را جابه‌جا کن و بچرخان",
+                      "slide Canvas/MoveSliderControl/MoveSlider 0.8\n"
+                      "slide Canvas/TiltSliderControl/TiltSlider 0.7\n");
+}
+
+TEST_F(OpticsSessionTest, TheMirrorsScreenIsSlidToTheSharpImageOfTheCandle) {
+    // The candle at 1.5 from the mirror (its slider spans 0.3 to 2), the screen at 0.75 (0.3 to 1.5).
+    RunToMissionPanel("تصویر در آینه‌ی کاو", kToTheEndOfPhysics,
+                      "تصویر واضح شعله را روی پرده بینداز",
+                      "slide Canvas/CandleSliderControl/CandleSlider 0.70588\n"
+                      "slide Canvas/ScreenSliderControl/ScreenSlider 0.375\n"
+                      "wait 2.1\n");
+}
+
+TEST_F(OpticsSessionTest, ThePaperIsSlidToTheMirrorsFocus) {
+    RunToMissionPanel("کانون آینه‌ی کاو", kToTheEndOfPhysics, "کاغذ را در کانون آینه بگذار",
+                      "slide Canvas/PaperSliderControl/PaperSlider 0.4\nwait 2.1\n");
+}
+
+TEST_F(OpticsSessionTest, TheLensIsLoweredUntilThePaperSmokes) {
+    RunToMissionPanel("ذره‌بین و نور خورشید", kToTheEndOfPhysics,
+                      "نور خورشید را روی کاغذ در یک نقطه جمع کن",
+                      "slide Canvas/LensSliderControl/LensSlider 0.25\nwait 2.1\n");
+}
+
 TEST_F(SchoolExperimentSessionTest, ThePolarMoleculesAreRunThroughEachKindWithTheVoltageRaised) {
     Publish("PolarMolecules");
     const std::string script =
         // The last physics card, below the rest of the strip.
-        OpenFromLessonStrip("فیزیک", "مولکول‌های قطبی در میدان الکتریکی", 8) +
+        OpenFromLessonStrip("فیزیک", "مولکول‌های قطبی در میدان الکتریکی",
+                            kToTheEndOfPhysics) +
         R"(expect یک مولکول را انتخاب کن
 tap Canvas/WaterButton
 slide Canvas/VoltageControl/VoltageSlider 0.5
