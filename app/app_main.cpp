@@ -13,6 +13,7 @@
 #include "app/app_options.h"
 #include "app/register_app_types.h"
 #include "app/terminal_driver.h"
+#include "app/web/web_front_end.h"
 #include "app_shell/content_delivery/addressable_boot_strap.h"
 #include "app_shell/startup/startup_companions.h"
 #include "engine/content/content_catalog.h"
@@ -164,8 +165,21 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
         std::cout << appName << ": type commands (\"help\" lists them, \"quit\" leaves)\n" << std::flush;
     }
 
+    std::optional<WebFrontEnd> web;
+    if (options.web) {
+        WebFrontEndSettings webSettings = DefaultWebFrontEndSettings();
+        webSettings.port = options.port;
+        web.emplace(webSettings);
+        if (!web->Start()) {
+            std::cerr << appName << ": cannot serve the page on 127.0.0.1:" << options.port << "\n";
+            return 2;
+        }
+        std::cout << appName << ": the page is at " << web->Url() << "\n" << std::flush;
+    }
+
     engine::Runtime& runtime = engine::Runtime::Get();
     runtime.RunRealTime([&] {
+        if (web) web->Tick(engine::Time::unscaledTimeAsDouble());
         if (messages) messages->DeliverNewLines(driver);
         // Lines piped in before the first frame wait for it, so the start screen is shown before the
         // first answer however fast the lines arrive.
@@ -173,6 +187,7 @@ int RunApp(AppVariant variant, int argc, const char* const* argv) {
         return !driver.Tick();
     });
     runtime.Quit();
+    if (web) web->Stop();
     std::cout.flush();
     const int exitCode = driver.exitCode();
     // Everything the process holds (transfers, content in use, scenes) is let go in order.

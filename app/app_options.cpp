@@ -8,6 +8,21 @@
 
 namespace lab {
 
+namespace {
+
+std::optional<int> ParsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int port = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535) return std::nullopt;
+    return port;
+}
+
+}  // namespace
+
 ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
     ParsedOptions parsed;
     AppOptions& options = parsed.options;
@@ -21,8 +36,12 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
             options.logicalOrder = true;
             continue;
         }
+        if (arg == "--web") {
+            options.web = true;
+            continue;
+        }
         if (arg != "--script" && arg != "--data" && arg != "--assets" && arg != "--base-url" &&
-            arg != "--sms") {
+            arg != "--sms" && arg != "--port") {
             parsed.error = "unknown argument \"" + std::string(arg) + "\"";
             return parsed;
         }
@@ -39,6 +58,13 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
             options.assetsFolder = value;
         } else if (arg == "--sms") {
             options.smsFile = value;
+        } else if (arg == "--port") {
+            const auto port = ParsePort(value);
+            if (!port) {
+                parsed.error = "--port needs a port number 1..65535, not \"" + value + "\"";
+                return parsed;
+            }
+            options.port = *port;
         } else {
             if (!engine::IsAbsoluteHttpUrl(value)) {
                 parsed.error = "--base-url needs an absolute http or https URL, not \"" + value + "\"";
@@ -47,6 +73,7 @@ ParsedOptions ParseAppOptions(int argc, const char* const* argv) {
             options.baseUrl = value;
         }
     }
+    if (options.port != 0 && !options.web) parsed.error = "--port needs --web";
     return parsed;
 }
 
@@ -54,6 +81,7 @@ std::string AppUsage(std::string_view appName) {
     std::string usage =
         "usage: " + std::string(appName) +
         " [--script FILE] [--data DIR] [--assets DIR] [--base-url URL] [--sms FILE] [--logical-order]\n"
+        "       [--web [--port N]]\n"
         "Runs the app and shows its screen as text; commands (below) come from standard input, or from\n"
         "a script.\n"
         "  --script FILE    run the commands in FILE, then exit: 0 when every step passed, 1 when one\n"
@@ -71,6 +99,9 @@ std::string AppUsage(std::string_view appName) {
         "                   sms command waits for one\n"
         "  --logical-order  print right-to-left texts in logical order, for terminals that apply\n"
         "                   bidi themselves (default: display order, as the screen shows them)\n"
+        "  --web            also show the screen in a browser on this machine: the app prints the\n"
+        "                   page's address (127.0.0.1 only) and takes taps, drags and keys from it\n"
+        "  --port N         the page's port with --web (default: a free one)\n"
         "  --help           print this and exit\n"
         "Commands:\n";
     return usage + TerminalCommandHelpText();

@@ -302,6 +302,9 @@ Json JsonModel::ParseText(std::string_view text) {
     } catch (const Json::parse_error& error) {
         // The library's own message quotes what it last read, which may be a secret.
         throw JsonParseError("not valid JSON (syntax error at byte " + std::to_string(error.byte) + ")");
+    } catch (const Json::out_of_range&) {
+        // Well-formed but unreadable, such as a number past the range of a double (1e999).
+        throw JsonParseError("not valid JSON (a number out of range)");
     }
 }
 

@@ -414,6 +414,8 @@ TEST(JsonModelHostile, BodiesPastTheLimitsAreParseErrorsThatQuoteNothing) {
          "not valid JSON (syntax error at byte 23)"},
         {"a secret that is not a literal", "{\"code\":" + secret + "}",
          "not valid JSON (syntax error at byte 9)"},
+        // Well-formed, but no double holds it: still a parse error, never another exception.
+        {"a number past a double's range", "{\"coin\":1e999}", "not valid JSON (a number out of range)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

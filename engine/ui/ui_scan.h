@@ -1,5 +1,5 @@
-// Internal to engine/ui: one walk over every interface object of the loaded scenes, in draw order,
-// shared by the hit test, the UI driver and the snapshot.
+// One walk over every interface object of the loaded scenes, in draw order, shared by the hit test,
+// the UI driver, the snapshot and the browser front end's frame encoder (app/web).
 #pragma once
 
 #include <vector>
