@@ -147,7 +147,14 @@ void BlockPool::Give(void* block) {
 }
 
 Pose PoseOf(const Transform& t) {
-    return {t.position(), t.rotation()};
+    // One walk up the chain for both, in the order position() and rotation() compose them.
+    Vector3 position = t.localPosition();
+    Quaternion rotation = t.localRotation();
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        position = p->localRotation() * Vector3::Scale(p->localScale(), position) + p->localPosition();
+        rotation = p->localRotation() * rotation;
+    }
+    return {position, rotation};
 }
 
 btTransform ColliderSlot::StandaloneTransform() const {
@@ -460,10 +467,17 @@ void WorldImpl::SyncCollider(ColliderSlot& slot) {
     // A new parent, scale or pose anywhere up the chain moves the transform's version on.
     const bool placeChanged = !slot.havePlace || t.poseVersion() != slot.placeVersion;
     BodySlot* body = slot.body;
+    // The chain is walked once for the ancestry and the scale (as lossyScale composes it): thousands of
+    // moving colliders pass here every step.
+    bool haveScale = false;
+    Vector3 lossyScale = t.localScale();
     if (placeChanged || slot.bodyEpoch != _bodyEpoch) {
         std::size_t ancestry = 0;
-        for (const Transform* p = t.parent(); p; p = p->parent())
+        for (const Transform* p = t.parent(); p; p = p->parent()) {
             ancestry = ancestry * 31 + reinterpret_cast<std::uintptr_t>(p);
+            lossyScale = Vector3::Scale(lossyScale, p->localScale());
+        }
+        haveScale = true;
         if (slot.bodyEpoch != _bodyEpoch || slot.ancestry != ancestry) {
             body = FindBodyFor(collider);
             slot.bodyEpoch = _bodyEpoch;
@@ -494,7 +508,7 @@ void WorldImpl::SyncCollider(ColliderSlot& slot) {
     // The version is read rather than Transform::hasChanged, which belongs to app code that may clear
     // it at any time; a changed version still has its values compared, as a mark may move nothing.
     if (!placeChanged && !slot.shapeDirty) return;
-    const Vector3 scale = Abs(t.lossyScale());
+    const Vector3 scale = Abs(haveScale ? lossyScale : t.lossyScale());
     if (!SameVector(scale, slot.scale)) slot.shapeDirty = true;
     if (slot.shapeDirty) RebuildColliderShape(slot, scale);
     if (slot.body && !slot.trigger && &t != slot.body->transform) {
@@ -693,8 +707,9 @@ void WorldImpl::SyncStandalonePose(ColliderSlot& slot) {
     const Pose pose = PoseOf(t);
     slot.poseVersion = t.poseVersion();
     if (slot.havePose && SamePose(pose, slot.pose)) return;
+    // A solid wakes what it leaves and what it meets; a trigger pushes nothing, so it needs no box.
     btVector3 oldMin, oldMax;
-    slot.shape->getAabb(slot.object->getWorldTransform(), oldMin, oldMax);
+    if (!slot.trigger) slot.shape->getAabb(slot.object->getWorldTransform(), oldMin, oldMax);
     slot.pose = pose;
     slot.havePose = true;
     slot.object->setWorldTransform(slot.StandaloneTransform());
