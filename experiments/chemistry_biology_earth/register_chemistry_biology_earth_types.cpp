@@ -6,10 +6,12 @@
 #include "experiments/chemistry_biology_earth/distillation_main_controller.h"
 #include "experiments/chemistry_biology_earth/experiment2_manager.h"
 #include "experiments/chemistry_biology_earth/green_layers_manager.h"
+#include "experiments/chemistry_biology_earth/minerals_controller.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
 #include "experiments/chemistry_biology_earth/powder_blend_shape_controller.h"
 #include "experiments/chemistry_biology_earth/powder_pour.h"
 #include "experiments/chemistry_biology_earth/ps_confine_to_erlen.h"
+#include "experiments/chemistry_biology_earth/rock_excavation_controller.h"
 #include "experiments/chemistry_biology_earth/saturated_solution_effects.h"
 #include "experiments/chemistry_biology_earth/solubility_controller.h"
 #include "experiments/chemistry_biology_earth/solubility_temperature_controller.h"
@@ -61,6 +63,12 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SolubilityController>("SolubilityController");
     registry.RegisterComponent<E_ParticleHandler>("E_ParticleHandler");
     registry.RegisterComponent<PowderBlendShapeAnimator>("PowderBlendShapeAnimator");
+    // Earth science: the rock struck down to its zones and the mineral browser.
+    registry.RegisterModel<RockZone>("RockZone");
+    registry.RegisterComponent<RockExcavationController>("RockExcavationController");
+    registry.RegisterComponent<RockZoneHitRelay>("RockZoneHitRelay");
+    registry.RegisterModel<EighthGrade::MineralData>("Experiments.EighthGrade.MineralData");
+    registry.RegisterComponent<EighthGrade::MineralsController>("Experiments.EighthGrade.MineralsController");
 }
 
 }  // namespace lab::chemistry_biology_earth
