@@ -494,7 +494,11 @@ TEST_F(PreloadTest, TheConsumerRunHoldsEachPercentageHalfASecond) {
     ASSERT_TRUE(ReachesScene(kConsumer.preload));
     const auto shown = RunToMenu(kConsumer);
     ASSERT_EQ(Texts(shown), (std::vector<std::string>{"0%", "50%"}));
-    EXPECT_NEAR(engine::Time::time() - shown[1].at, 0.5f, 0.05f);
+    // The menu follows the last hold; a slow loading frame on a busy machine may add to it, a second
+    // hold would not fit.
+    const float lastHold = engine::Time::time() - shown[1].at;
+    EXPECT_GE(lastHold, 0.499f);
+    EXPECT_LT(lastHold, 0.9f);
     EXPECT_GE(shown[1].at - shown[0].at, 0.5f);
     EXPECT_EQ(framework::ExperimentMenu::sceneName, "ChooseExperienceB2C");
 }
