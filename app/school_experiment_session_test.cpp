@@ -313,6 +313,17 @@ TEST_F(HeatSessionTest, TheHeatedRodMeltsTheParaffinAndTheMatchFalls) {
                       "tap Canvas/HeatButton\n");
 }
 
+TEST_F(HeatSessionTest, IceIsDroppedIntoTheWaterOfEachCase) {
+    std::string steps;
+    for (int i = 1; i <= 4; ++i) {
+        // The water and ice reach their final values 12 s after the drop.
+        steps += "tap Canvas/Case" + std::to_string(i) +
+                 "\nwait 0.2\ndrag Experiment/Ice Experiment/WaterZone\nwait 12.5\n";
+    }
+    RunToMissionPanel("تعادل گرمایی", "آب ۴۰ درجه، یخ ۱۰- درجه",
+                      {{"قانون‌های گازها"}, {"توان"}, {"ظرفیت گرمایی", 500}}, steps);
+}
+
 // The four optics scenes share one bundle, listed near the end of physics; each is opened from its
 // card and its sliders set as a student sets them, to the mission panel.
 class OpticsSessionTest : public SchoolExperimentSessionTest {

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input_simulator.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_driver.h"
 #include "experiment_framework/quest/quest_manager.h"
 #include "testing/lab_test.h"
@@ -45,9 +46,15 @@ class ExperimentSceneTest : public lab::testing::LabTest {
         return object != nullptr && object->activeInHierarchy();
     }
 
-    // Presses on the object, moves the pointer by (dx, dy) pixels over three frames and lets go.
+    // Presses on the object, moves the pointer by (dx, dy) pixels over three frames and lets go. A
+    // student can only press what the screen shows, so an object off screen or behind the camera
+    // fails the test instead of taking a press no finger could give.
     static void Drag(const engine::Transform& object, float dx, float dy) {
         const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(object.position());
+        ASSERT_TRUE(at.z > 0 && at.x >= 0 && at.y >= 0 && at.x < engine::Screen::width() &&
+                    at.y < engine::Screen::height())
+            << object.gameObject().name() << " is off screen at (" << at.x << ", " << at.y << ", " << at.z
+            << ")";
         engine::InputSimulator::MoveMouse({at.x, at.y});
         engine::InputSimulator::PressMouseButton();
         Step();
