@@ -390,5 +390,53 @@ expect مأموریت در حالت سه بعدی انجام شد
     EXPECT_EQ(server().RequestsTo("/storage/addressables/PolarMolecules.bundle").size(), 1u);
 }
 
+// The body scenes share one bundle under biology, after the membrane cards; the cards past the
+// first are reached by pushing the membrane card up.
+class BodySessionTest : public SchoolExperimentSessionTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, bool belowTheScreen, const std::string& shown,
+                           const std::string& steps) {
+        const std::vector<Push> scrollBy =
+            belowTheScreen ? std::vector<Push>{{"عبور ذره‌ها از غشا"}} : std::vector<Push>{};
+        SchoolExperimentSessionTest::RunToMissionPanel(
+            "Anatomy", OpenFromRoadMapBy("زیست‌شناسی", title, scrollBy), shown, steps);
+    }
+};
+
+TEST_F(BodySessionTest, EveryLayerOfTheBodyIsShownAndTheSkinLast) {
+    RunToMissionPanel("لایه‌های بدن انسان", false, "ماهیچه‌ها را ببین",
+                      "tap Canvas/MusclesButton\n"
+                      "tap Canvas/VeinsButton\n"
+                      "tap Canvas/GutsButton\n"
+                      "tap Canvas/BrainButton\n"
+                      "tap Canvas/BonesButton\n"
+                      // The skin's objective becomes current a moment after the last layer's.
+                      "wait 0.2\n"
+                      "tap Canvas/SkinButton\n");
+}
+
+TEST_F(BodySessionTest, TheEyeIsOpenedItsPartsNamedAndClosed) {
+    RunToMissionPanel("ساختار چشم", true, "باز و بسته کردن چشم",
+                      "tap Canvas/EyeButton\n"
+                      "wait 5.1\n"
+                      "toggle Canvas/FlagsToggle on\n"
+                      "expect شبکیه\n"
+                      "wait 0.5\n"
+                      "tap Canvas/EyeButton\n");
+}
+
+TEST_F(BodySessionTest, TheHandleIsDraggedDownAndTheDiaphragmFlattens) {
+    RunToMissionPanel("دیافراگم و دم", true, "دستگیره‌ی کنار سینه را پایین بکش",
+                      // The loading dialog is still sliding away when the scene's hint shows.
+                      "wait 1\n"
+                      "drag Experiment/Chest/Rail/Handle 0 -600\n"
+                      "wait 5.2\n");
+}
+
+TEST_F(BodySessionTest, TheSliderBendsTheArm) {
+    RunToMissionPanel("ماهیچه‌های بازو", true, "خم کردن آرنج",
+                      "slide Canvas/ArmSliderControl/ArmSlider 0.8\n");
+}
+
 }  // namespace
 }  // namespace lab

@@ -1,10 +1,14 @@
 #include "experiments/chemistry_biology_earth/register_chemistry_biology_earth_types.h"
 
+#include "experiments/chemistry_biology_earth/anatomy_layer_manager.h"
+#include "experiments/chemistry_biology_earth/arm_muscle_controller.h"
 #include "experiments/chemistry_biology_earth/balloon_particel_controller.h"
 #include "experiments/chemistry_biology_earth/balloon_shader_controller.h"
+#include "experiments/chemistry_biology_earth/diaphragm_controller.h"
 #include "experiments/chemistry_biology_earth/distillation_controller.h"
 #include "experiments/chemistry_biology_earth/distillation_main_controller.h"
 #include "experiments/chemistry_biology_earth/experiment2_manager.h"
+#include "experiments/chemistry_biology_earth/eye_anatomy_controller.h"
 #include "experiments/chemistry_biology_earth/green_layers_manager.h"
 #include "experiments/chemistry_biology_earth/minerals_controller.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
@@ -69,6 +73,14 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<RockZoneHitRelay>("RockZoneHitRelay");
     registry.RegisterModel<EighthGrade::MineralData>("Experiments.EighthGrade.MineralData");
     registry.RegisterComponent<EighthGrade::MineralsController>("Experiments.EighthGrade.MineralsController");
+    // The body: its layers, the eye, the diaphragm and the arm muscle.
+    registry.RegisterModel<AnatomyLayerManager::AnatomyLayer>("AnatomyLayerManager.AnatomyLayer");
+    registry.RegisterComponent<AnatomyLayerManager>("AnatomyLayerManager");
+    registry.RegisterComponent<EighthGrade::EyeAnatomyController>(
+        "Experiments.EighthGrade.EyeAnatomyController");
+    registry.RegisterComponent<NinthGrade::DiaphragmController>("Experiments.NinthGrade.DiaphragmController");
+    registry.RegisterComponent<EighthGrade::ArmMuscleController>(
+        "Experiments.EighthGrade.ArmMuscleController");
 }
 
 }  // namespace lab::chemistry_biology_earth
