@@ -101,7 +101,12 @@ void WebFrontEnd::Tick(double now) {
     for (const engine::WebPost& post : _server.TakePosts()) ApplyWebInput(post.body);
     if (now - _lastSent < kMinFrameInterval) return;
     _encoder.EncodeInterface(_ui);
-    if (PublishIfChanged("ui", _ui, _lastUi)) {
+    _sceneEncoder.EncodeScene(_scene);
+    for (const auto& [id, mesh] : _sceneEncoder.TakeNewMeshes())
+        _server.Publish("mesh", mesh, "mesh:" + std::to_string(id));
+    const bool ui = PublishIfChanged("ui", _ui, _lastUi);
+    const bool scene = PublishIfChanged("scene", _scene, _lastScene);
+    if (ui || scene) {
         ++_framesSent;
         _lastSent = now;
     }

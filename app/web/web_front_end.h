@@ -7,7 +7,8 @@
 //   (web_input.h), then the frame. A part of the frame ("ui", and "scene" for 3D) is published only
 //   when its text differs from the one last sent, and not sooner than kMinFrameInterval after the
 //   last frame sent, so the stream stays under 60 frames a second and says nothing while the screen
-//   stands still. The newest part of each kind is retained for a page that connects later.
+//   stands still. The newest part of each kind is retained for a page that connects later. A mesh
+//   goes once, as a "mesh" event before the first scene part that uses it, and is retained too.
 // - Files are served from fixed folders by relative path; a path that climbs out of its folder, or
 //   names no file, is 404.
 #pragma once
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "app/web/web_frame_encoder.h"
+#include "app/web/web_scene_encoder.h"
 #include "engine/net/local_web_server.h"
 
 namespace lab {
@@ -47,7 +49,7 @@ class WebFrontEnd {
 
     // `now`: wall or frame time in seconds.
     void Tick(double now);
-    // Frames published so far (each part counts once).
+    // Frames published so far (a frame: the parts that changed, sent together).
     std::uint64_t framesSent() const { return _framesSent; }
 
   private:
@@ -57,8 +59,11 @@ class WebFrontEnd {
     WebFrontEndSettings _settings;
     engine::LocalWebServer _server;
     WebFrameEncoder _encoder;
+    WebSceneEncoder _sceneEncoder;
     std::string _ui;
     std::string _lastUi;
+    std::string _scene;
+    std::string _lastScene;
     double _lastSent = -1e9;
     std::uint64_t _framesSent = 0;
 };
