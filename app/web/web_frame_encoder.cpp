@@ -48,6 +48,7 @@ void WriteControl(WebJson& json, const ScannedElement& e) {
     if (!control) return;
     json.Key("control").BeginObject();
     json.Field("id", control->gameObject().id());
+    json.Field("name", control->gameObject().name());
     json.Field("interactable", control->IsInteractable() && e.groupsInteractable && e.groupsBlockRaycasts);
     if (const auto* input = dynamic_cast<const engine::InputField*>(control)) {
         json.Field("input", true);
@@ -69,6 +70,7 @@ void WriteElement(WebJson& json, const ScannedElement& e, const engine::Graphic&
     WriteRect(json, *e.rect);
     WriteColor(json, graphic.color());
     json.Field("alpha", e.groupAlpha * graphic.rendererAlpha());
+    json.Field("hit", graphic.raycastTarget() && e.groupsBlockRaycasts);
     json.Key("clip")
         .BeginArray()
         .Number(e.clip.xMin())
@@ -114,10 +116,17 @@ void WebFrameEncoder::EncodeInterface(std::string& out) const {
     const engine::EventSystem* events = engine::EventSystem::existing();
     const engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
     json.Key("focus");
-    if (selected)
-        json.Integer(static_cast<std::int64_t>(selected->id()));
-    else
+    if (selected) {
+        const auto* input = selected->GetComponent<engine::InputField>();
+        json.BeginObject();
+        json.Field("id", selected->id());
+        // A text input may take the keyboard without drawing anything itself (a code typed into
+        // boxes drawn beside it).
+        json.Field("input", input != nullptr && input->isFocused());
+        json.End();
+    } else {
         json.Null();
+    }
     json.Key("elements").BeginArray();
     for (const ScannedElement& e : scan) {
         const auto* graphic = e.object->GetComponent<engine::Graphic>();

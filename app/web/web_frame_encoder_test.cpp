@@ -152,7 +152,8 @@ TEST_F(WebFrameEncoderTest, WidgetPartsCarryTheirControlAndItsState) {
     EXPECT_EQ(ElementNamed(frame, "Stop")["control"]["interactable"], false);
     EXPECT_EQ(ElementNamed(frame, "Phone")["control"]["input"], true);
     EXPECT_EQ(ElementNamed(frame, "Phone")["control"]["focused"], true);
-    EXPECT_EQ(frame["focus"], phone.id());
+    EXPECT_EQ(frame["focus"]["id"], phone.id());
+    EXPECT_EQ(frame["focus"]["input"], true);
 }
 
 TEST(WebJsonTest, EscapesWhatJsonNeedsAndKeepsTheRest) {

@@ -1,13 +1,21 @@
 // Input back to the app: pointer, touch, wheel and keys, in screen pixels with the origin at the
-// bottom left, as the app's pointer positions. Events go in order, one request at a time.
+// bottom left, as the app's pointer positions. Events go in order, one request at a time. Typed
+// text is read from a hidden text box that keeps the keyboard focus, so every way of typing (a
+// Persian keyboard layout, an input method, a paste) arrives as the text it made.
 
 export class InputSender {
-  constructor(stage, screen) {
+  constructor(stage, screen, typing) {
     this.stage = stage;
     this.screen = screen;
+    this.typing = typing;
     this.focused = false;
     this.queue = [];
     this.sending = false;
+    typing.addEventListener("input", () => {
+      const text = typing.value;
+      typing.value = "";
+      if (this.focused && text) this.send({ type: "text", text });
+    });
     stage.addEventListener("pointerdown", (e) => this.pointer(e, "down"));
     stage.addEventListener("pointermove", (e) => this.pointer(e, "move"));
     stage.addEventListener("pointerup", (e) => this.pointer(e, "up"));
@@ -33,7 +41,10 @@ export class InputSender {
       if (phase === "move" && !e.buttons && this.queue.length && this.queue.at(-1).phase === "move") this.queue.pop();
       this.send({ type: "pointer", phase, x, y, button: Math.min(e.button < 0 ? 0 : e.button, 2) });
     }
-    if (phase === "down") this.stage.setPointerCapture(e.pointerId);
+    if (phase === "down") {
+      this.stage.setPointerCapture(e.pointerId);
+      this.typing.focus({ preventScroll: true });
+    }
     e.preventDefault();
   }
 
@@ -44,14 +55,10 @@ export class InputSender {
   }
 
   key(e, phase) {
-    if (e.ctrlKey || e.metaKey || e.altKey) return;
+    if (e.ctrlKey || e.metaKey || e.altKey || e.isComposing) return;
     const named = ["Escape", "Backspace", "Enter", "Tab"].includes(e.key);
-    if (this.focused && phase === "down" && e.key.length === 1) {
-      this.send({ type: "text", text: e.key });
-      e.preventDefault();
-      return;
-    }
-    if (named || /^[a-z0-9 ]$/.test(e.key)) this.send({ type: "key", phase, key: e.key });
+    // While the app's text input has the focus, characters are text (the hidden box's input).
+    if (named || (!this.focused && /^[a-z0-9 ]$/.test(e.key))) this.send({ type: "key", phase, key: e.key });
     if (named) e.preventDefault();
   }
 

@@ -18,7 +18,8 @@ function fit() {
 window.addEventListener("resize", fit);
 fit();
 
-const input = new InputSender(stage, screen);
+const typing = document.getElementById("typing");
+const input = new InputSender(stage, screen, typing);
 let scene = null;
 
 const events = new EventSource("/events");
@@ -31,7 +32,7 @@ events.addEventListener("ui", (message) => {
     fit();
   }
   view.render(frame);
-  input.focused = frame.focus !== null && view.isInput(frame.focus);
+  input.focused = frame.focus !== null && frame.focus.input;
   document.body.dataset.frames = String(Number(document.body.dataset.frames || 0) + 1);
 });
 // The 3D part loads its library only when the app shows a 3D scene.
@@ -44,4 +45,4 @@ for (const name of ["scene", "mesh"]) {
     scene.receive(name, JSON.parse(message.data));
   });
 }
-stage.focus();
+typing.focus({ preventScroll: true });

@@ -19,17 +19,11 @@ export class InterfaceView {
   constructor(root) {
     this.root = root;
     this.nodes = new Map();
-    this.inputs = new Set();
-  }
-
-  isInput(id) {
-    return this.inputs.has(id);
   }
 
   render(frame) {
     const height = frame.screen[1];
     const seen = new Set();
-    this.inputs.clear();
     frame.elements.forEach((e, index) => {
       seen.add(e.id);
       let node = this.nodes.get(e.id);
@@ -43,7 +37,6 @@ export class InterfaceView {
       }
       this.place(node, e, height);
       node.style.zIndex = String(index);
-      if (e.control && e.control.input) this.inputs.add(e.control.id);
       // Keep the DOM in draw order too, so a reader of the page walks it as drawn.
       if (this.root.children[index] !== node) this.root.insertBefore(node, this.root.children[index] || null);
     });
@@ -61,6 +54,7 @@ export class InterfaceView {
     const s = node.style;
     node.className = `el ${e.kind}`;
     node.dataset.name = e.name;
+    node.dataset.hit = String(e.hit);
     s.left = `${left}px`;
     s.top = `${top}px`;
     s.width = `${w}px`;
@@ -73,9 +67,11 @@ export class InterfaceView {
     s.clipPath = inset.some((v) => v > 0) ? `inset(${inset.map((v) => `${v}px`).join(" ")})` : "";
     if (e.control) {
       node.dataset.control = String(e.control.id);
+      node.dataset.controlName = e.control.name;
       node.dataset.interactable = String(e.control.interactable);
     } else {
       delete node.dataset.control;
+      delete node.dataset.controlName;
       delete node.dataset.interactable;
     }
     if (e.kind === "text") {
