@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/solubility_scripts_testing.h"
 #include "app_shell/startup/signed_in_student.h"
 #include "engine/storage/data_folder.h"
 #include "engine/testing/test_support.h"
@@ -65,6 +66,8 @@ class LabConsumerTest : public ::testing::Test {
                                       "liquidairdistillation.bundle");
         standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/MembraneLayers",
                                       "membranelayers.bundle");
+        standin::PublishContentFolder(shelf, engine::testing::SourceDir() / "content/Solubility",
+                                      "solubility.bundle");
         shelf.SetPacing({32 * 1024, std::chrono::milliseconds(10)});
         server->Start();
         // A consumer who signed in on this device earlier, so the app starts past the sign-in, in
@@ -78,13 +81,24 @@ class LabConsumerTest : public ::testing::Test {
 
     // From the worlds panel the menu opens on: the world, then its experiment, downloaded, through the
     // detail panel to the launch popup's start. A card below the screen is reached as a finger does,
-    // pushing the list up by the card `scrollBy` shows.
+    // pushing the list up by the card `scrollBy` shows, or by each of the cards `scrollBy` lists in turn.
     static std::string OpenFromWorld(const std::string& world, const std::string& experiment,
                                      const std::string& scrollBy = "") {
-        const std::string scroll = scrollBy.empty() ? "" : "drag \"" + scrollBy + "\" 0 900\n";
+        return OpenFromWorld(world, experiment, Pushes(scrollBy));
+    }
+    static std::string OpenFromWorld(const std::string& world, const std::string& experiment,
+                                     const std::vector<std::string>& scrollBy) {
+        std::string scroll;
+        for (std::size_t i = 0; i < scrollBy.size(); ++i)
+            scroll += (i > 0 ? "wait 1\ndrag \"" : "drag \"") + scrollBy[i] + "\" 0 900\n";
         return "expect " + world + "\ntap " + world + "\nwait 1\n" + scroll + "tap " + experiment +
                "\nexpect مگابایت\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\n"
                "tap شروع\n";
+    }
+
+    // No push for no card.
+    static std::vector<std::string> Pushes(const std::string& card) {
+        return card.empty() ? std::vector<std::string>{} : std::vector<std::string>{card};
     }
 
     static std::string Quote(const std::string& text) {
@@ -239,6 +253,11 @@ class WorldSceneRunTest : public LabConsumerTest {
   protected:
     void RunToMissionPanel(const std::string& world, const std::string& title, const std::string& scrollBy,
                            const std::string& shown, const std::string& steps, const std::string& bundle) {
+        RunToMissionPanel(world, title, Pushes(scrollBy), shown, steps, bundle);
+    }
+    void RunToMissionPanel(const std::string& world, const std::string& title,
+                           const std::vector<std::string>& scrollBy, const std::string& shown,
+                           const std::string& steps, const std::string& bundle) {
         Session session = Run(OpenFromWorld(world, title, scrollBy) + "expect " + shown +
                               "\n"
                               // The loading dialog slides away over the scene.
@@ -354,6 +373,31 @@ TEST_F(GasesWorldRunTest, TheMembraneIsFoundTheDropsWatchedAndFiveMoreSent) {
                       "tap Canvas/MoreButton\n"
                       "wait 6.5\n",
                       "membranelayers.bundle");
+}
+
+// The three solubility benches share one bundle and sit in the gases world after the membrane
+// scenes, below the screen.
+class SolubilityRunTest : public WorldSceneRunTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, const std::string& steps,
+                           bool pastTheFirstPush = false) {
+        std::vector<std::string> scrollBy = {"تبادل گاز میان هوا و آب"};
+        if (pastTheFirstPush) scrollBy.push_back("انحلال پذیری و دما");
+        WorldSceneRunTest::RunToMissionPanel("دنیای گازها", title, scrollBy, "ریختن پودر", steps,
+                                             "solubility.bundle");
+    }
+};
+
+TEST_F(SolubilityRunTest, EachSoluteIsPouredFourTimes) {
+    RunToMissionPanel("انحلال پذیری مواد گوناگون", testing::PourEachSoluteFourTimes());
+}
+
+TEST_F(SolubilityRunTest, ThePowderIsPouredAndTheBurnerLit) {
+    RunToMissionPanel("انحلال پذیری و دما", testing::kPourAndHeat);
+}
+
+TEST_F(SolubilityRunTest, EachPowderIsPouredUntilTheSolutionIsSaturated) {
+    RunToMissionPanel("محلول سیرشده", testing::PourEachPowderToItsObjective(), true);
 }
 
 TEST_F(LabConsumerTest, AnExpectThatFailsEndsTheRunNonZeroAndSaysWhichStep) {

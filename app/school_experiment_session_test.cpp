@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/scripted_session_fixture.h"
+#include "app/solubility_scripts_testing.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui_driver.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
@@ -234,28 +235,18 @@ TEST_F(BalanceWeightSessionTest, TheHammerFlattensTheThreeParts) {
 }
 
 TEST_F(SchoolExperimentSessionTest, EachSoluteIsPouredFourTimesToTheMissionPanel) {
-    Publish("Solubility");
-    std::string script = OpenFromRoadMap("شیمی", "انحلال پذیری مواد گوناگون") + "expect ریختن پودر\n";
-    for (int powder = 0; powder < 3; ++powder) {
-        script += "tap Canvas/Powder" + std::to_string(powder) + "\n";
-        for (int pour = 0; pour < 4; ++pour) script += "tap Canvas/PourButton\nwait 1.1\n";
-    }
-    script += "expect 39.8gr\nexpect مأموریت در حالت سه بعدی انجام شد\n";
-    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
-    LetDownloadsLand();
-    EXPECT_EQ(server().RequestsTo("/storage/addressables/Solubility.bundle").size(), 1u);
+    RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "انحلال پذیری مواد گوناگون"), "ریختن پودر",
+                      testing::PourEachSoluteFourTimes() + "expect 39.8gr\n");
 }
 
 TEST_F(SchoolExperimentSessionTest, ThePowderIsPouredAndTheBurnerLitToTheMissionPanel) {
-    Publish("Solubility");
-    const std::string script = OpenFromRoadMap("شیمی", "انحلال پذیری و دما", 3) +
-                               "expect ریختن پودر\n"
-                               "tap Canvas/PourButton\n"
-                               "wait 1.5\n"
-                               "hold Experiment/Burner 0.1\n"
-                               "wait 36\n"
-                               "expect مأموریت در حالت سه بعدی انجام شد\n";
-    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+    RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "انحلال پذیری و دما", 3), "ریختن پودر",
+                      testing::kPourAndHeat);
+}
+
+TEST_F(SchoolExperimentSessionTest, EachPowderIsPouredUntilTheSolutionIsSaturated) {
+    RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "محلول سیرشده", 3), "ریختن پودر",
+                      testing::PourEachPowderToItsObjective());
 }
 
 TEST_F(SchoolExperimentSessionTest, TheEngineCycleIsPausedSpedUpAndSteppedThroughItsFourStrokes) {

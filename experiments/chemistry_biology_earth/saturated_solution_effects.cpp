@@ -181,14 +181,22 @@ void E_ParticleHandler::PlayRotation() {
 }
 
 void E_ParticleHandler::StopRotation() {
+    // A stop now supersedes the stops still waiting: left, they would cut short the stirring that a
+    // later pour or another powder starts.
+    for (const engine::RoutineHandle& stop : _pendingStops) StopRoutine(stop);
+    _pendingStops.clear();
+    StopStirrer();
+}
+
+void E_ParticleHandler::StopRotation(float delay) {
+    _pendingStops.push_back(StartRoutine(experiments::DelayCallBack([this] { StopStirrer(); }, delay)));
+}
+
+void E_ParticleHandler::StopStirrer() {
     engine::Transform* stirrer = hamzanTf.Get();
     if (stirrer == nullptr) return;
     engine::Tweens::Kill(stirrer);
     stirrer->SetRotation(engine::Quaternion::identity());
-}
-
-void E_ParticleHandler::StopRotation(float delay) {
-    StartRoutine(experiments::DelayCallBack([this] { StopRotation(); }, delay));
 }
 
 void E_ParticleHandler::PlayFade(float delay) {

@@ -8,6 +8,7 @@
 // - The heap's return is a routine of the handler: leaving the scene while the heap waits to grow
 //   back touches nothing.
 // - Pours past the fifth since the heap came back start the fall from the fifth position.
+// - Stopping the stirrer at once also drops the delayed stops still waiting.
 #pragma once
 
 #include <memory>
@@ -93,6 +94,9 @@ class E_ParticleHandler : public engine::Component {
 
   private:
     engine::Routine Appear();
+    void StopStirrer();
+
+    std::vector<engine::RoutineHandle> _pendingStops;
 };
 
 }  // namespace lab::chemistry_biology_earth

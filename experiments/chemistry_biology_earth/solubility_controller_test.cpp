@@ -126,6 +126,7 @@ TEST_F(SaturatedSolutionTest, ASaturatingPourShowsTheExcessLaterLaysASedimentAnd
     EXPECT_GT(Opacity(0), 0.0f);
     Advance(1);
     EXPECT_FLOAT_EQ(Opacity(0), 1) << "faded in after its delay and duration";
+    EXPECT_FLOAT_EQ(Clipping(0), 0.25f) << "a saturated pour's whirlpool fades in whole and stays";
     EXPECT_TRUE(Stirring());
     Advance(2);
     EXPECT_FALSE(Stirring()) << "stopped 5 s after the saturating pour";
@@ -137,6 +138,21 @@ TEST_F(SaturatedSolutionTest, ASaturatingPourShowsTheExcessLaterLaysASedimentAnd
     EXPECT_EQ(effects->tahneshinIndex, 2);
     c->PouringPowder();
     EXPECT_EQ(effects->tahneshinIndex, 2) << "no third layer to show";
+}
+
+// The saturating pour's stop, five seconds on, does not cut short what the next powder stirs.
+TEST_F(SaturatedSolutionTest, AnotherPowderChosenBeforeTheDelayedStopKeepsItsOwnStirring) {
+    Advance(0.8);
+    c->PouringPowder();
+    Advance(1);
+    c->SwitchPowders(1);
+    EXPECT_FALSE(Stirring());
+    Advance(0.8);
+    c->PouringPowder();
+    Advance(4);
+    EXPECT_TRUE(Stirring()) << "past the first powder's stop";
+    Advance(3.6);
+    EXPECT_FALSE(Stirring()) << "three turns of 2.5 s end by themselves";
 }
 
 TEST_F(SaturatedSolutionTest, APowderThatDissolvesLongerFillsFivePoursAndReportsOnce) {
@@ -185,7 +201,8 @@ TEST_F(SaturatedSolutionTest, EachPourAddsAWhirlpoolThatFadesAndTheHeapReturnCle
     Advance(0.75);
     EXPECT_FLOAT_EQ(Clipping(0), 0) << "waits 0.8 s";
     Advance(1.05);
-    EXPECT_GT(Clipping(0), 0.1f) << "fading in from 0.8 s";
+    // Half way through the 2 s fade-in, eased out: 0.25 * (1 - 0.5²).
+    EXPECT_NEAR(Clipping(0), 0.1875f, 0.003f) << "fading in from 0.8 s";
     Advance(3.5);
     EXPECT_FLOAT_EQ(Clipping(0), 0) << "faded out over 2.4 s after 2 s";
     for (int i = 0; i < 4; ++i) c->PouringPowder();

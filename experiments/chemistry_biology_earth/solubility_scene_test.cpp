@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_driver.h"
+#include "experiments/chemistry_biology_earth/saturated_solution_effects.h"
 #include "experiments/common/experiment_scene_testing.h"
 
 namespace lab::chemistry_biology_earth {
@@ -76,6 +78,73 @@ TEST_F(SolubilitySceneTest, ThePourThenTheBurnerHeatTheWaterStepByStepToTheMissi
     EXPECT_EQ(UiDriver::GetText("Canvas/Temperature"), "100");
     EXPECT_TRUE(Shown("Canvas/Step6"));
     Advance(5);
+    ExpectMissionPanel();
+}
+
+// Each powder is chosen with the slider and poured until its objective: sugar four times, silver
+// nitrate five, sodium nitrate and calcium chloride twice, table salt once.
+TEST_F(SolubilitySceneTest, EachPowderPouredPastItsSolubilityCompletesTheSaturatedQuest) {
+    Open("SaturatedSolution");
+    EXPECT_EQ(UiDriver::GetText("Canvas/PouringAmount"), "50 g ");
+    EXPECT_EQ(UiDriver::GetText("Canvas/BalanceReading"), "100");
+    EXPECT_FALSE(Shown("Canvas/DissolvedPanel"));
+    EXPECT_FALSE(Shown("Canvas/ExcessPanel"));
+    ASSERT_EQ(quest->quest->Objectives.size(), 2u);
+    EXPECT_EQ(quest->quest->Objectives[0]->CurrentStep, 1) << "the first powder is chosen at the start";
+    auto* effects = engine::FindObjectOfType<E_ParticleHandler>();
+    ASSERT_NE(effects, nullptr);
+
+    const struct {
+        int powder;
+        int pours;
+        const char* last[3];
+        int sediments;
+    } powders[] = {{0, 4, {"300", "200", "0"}, 0},
+                   {1, 5, {"350", "222", "28"}, 1},
+                   {2, 2, {"200", "88", "12"}, 1},
+                   {3, 2, {"200", "74.5", "25.5"}, 1}};
+    int done = 0;
+    for (const auto& p : powders) {
+        if (p.powder > 0) Slide("Canvas/PowderSliderControl/PowderSlider", static_cast<float>(p.powder));
+        // The heap comes back half a second after the choice.
+        Advance(0.6);
+        EXPECT_EQ(effects->whirpoolVfxList.size(), 0u) << "the whirlpools went with the heap's return";
+        EXPECT_EQ(UiDriver::GetText("Canvas/BalanceReading"), "100");
+        for (int pour = 0; pour < p.pours; ++pour) {
+            ASSERT_TRUE(Enabled("Canvas/PourButton")) << p.powder;
+            Tap("Canvas/PourButton");
+            Advance(2.1);
+        }
+        EXPECT_EQ(UiDriver::GetText("Canvas/BalanceReading"), p.last[0]) << p.powder;
+        EXPECT_EQ(UiDriver::GetText("Canvas/DissolvedPanel/Dissolved"), p.last[1]) << p.powder;
+        EXPECT_EQ(UiDriver::GetText("Canvas/ExcessPanel/Excess"), p.last[2]) << p.powder;
+        EXPECT_EQ(Shown("Canvas/ExcessPanel"), p.sediments > 0) << p.powder;
+        EXPECT_EQ(effects->tahneshinIndex, p.sediments) << p.powder;
+        EXPECT_EQ(effects->whirpoolVfxList.size(), static_cast<std::size_t>(p.pours)) << p.powder;
+        EXPECT_EQ(quest->quest->Objectives[1]->CurrentStep, ++done) << p.powder;
+        EXPECT_EQ(Enabled("Canvas/PourButton"), p.pours < 5) << p.powder << ": off after the fifth pour";
+    }
+
+    // Table salt saturates at once: the readings two seconds later, the sediment fading in and the
+    // stirrer stopping five seconds after the pour.
+    Slide("Canvas/PowderSliderControl/PowderSlider", 4);
+    Advance(0.6);
+    auto& stirrer = UiDriver::FindByPath("Experiment/Stirrer")->transform();
+    Tap("Canvas/PourButton");
+    Advance(1.9);
+    EXPECT_EQ(UiDriver::GetText("Canvas/BalanceReading"), "100");
+    Advance(0.2);
+    EXPECT_EQ(UiDriver::GetText("Canvas/BalanceReading"), "150");
+    EXPECT_EQ(UiDriver::GetText("Canvas/DissolvedPanel/Dissolved"), "36");
+    EXPECT_EQ(UiDriver::GetText("Canvas/ExcessPanel/Excess"), "14");
+    Advance(1);
+    auto* sediment = UiDriver::FindByPath("Experiment/Sediments/Sediment0");
+    ASSERT_NE(sediment, nullptr);
+    EXPECT_FLOAT_EQ(sediment->GetComponent<engine::MeshRenderer>()->material()->GetFloat("_Opacity"), 1);
+    EXPECT_NE(stirrer.rotation(), engine::Quaternion::identity()) << "still stirring";
+    Advance(2);
+    EXPECT_EQ(stirrer.rotation(), engine::Quaternion::identity()) << "stopped 5 s after the pour";
+    EXPECT_EQ(DoneObjectives(), 2);
     ExpectMissionPanel();
 }
 
