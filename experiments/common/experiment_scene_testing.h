@@ -1,5 +1,7 @@
 // The fixture of the scene tests: an experiment scene downloaded from the content server and opened
 // by its key as the student gets it, driven with taps, slides and pointer drags, its quest read back.
+// An object can also be picked up with the pointer and carried in the camera's depth plane, a few
+// frames at a time, so that the zones and volumes on its way see it pass, then let go.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input_simulator.h"
+#include "engine/math/vector.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_driver.h"
@@ -64,6 +67,38 @@ class ExperimentSceneTest : public lab::testing::LabTest {
         Step();
     }
 
+    // Presses on the object where it shows on screen.
+    void PickUp(const engine::Transform& object) {
+        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(object.position());
+        _pointer = {at.x, at.y};
+        engine::InputSimulator::MoveMouse(_pointer);
+        engine::InputSimulator::PressMouseButton();
+        Step();
+    }
+
+    // Moves the held pointer over the world point, in `frames` even steps of a frame each.
+    void SlideTo(engine::Vector3 world, int frames = 10) {
+        const engine::Vector3 to = engine::Camera::main()->WorldToScreenPoint(world);
+        const engine::Vector2 from = _pointer;
+        for (int i = 1; i <= frames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            _pointer = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+            engine::InputSimulator::MoveMouse(_pointer);
+            Step();
+        }
+    }
+
+    // Picks the object up and carries it over the world point, still held.
+    void DragTo(const engine::Transform& object, engine::Vector3 world, int frames = 10) {
+        PickUp(object);
+        SlideTo(world, frames);
+    }
+
+    static void LetGo() {
+        engine::InputSimulator::ReleaseMouseButton();
+        Step();
+    }
+
     int DoneObjectives() const {
         int done = 0;
         for (const auto& objective : quest->quest->Objectives) done += objective->IsDone ? 1 : 0;
@@ -79,6 +114,9 @@ class ExperimentSceneTest : public lab::testing::LabTest {
     }
 
     framework::QuestManager* quest = nullptr;
+
+  private:
+    engine::Vector2 _pointer;
 };
 
 }  // namespace lab::testing

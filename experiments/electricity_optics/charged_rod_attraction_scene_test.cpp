@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/electricity_optics/electric_charge_effect_controller.h"
-#include "experiments/electricity_optics/rod_lesson_scene_testing.h"
 
 namespace lab::electricity_optics {
 namespace {
@@ -18,10 +18,10 @@ const Vector3 kPlasticCloth{0.65f, 0.05f, 0};
 const Vector3 kStand{0, 0.38f, 0};
 const Vector3 kBesideTheHangingRod{0.3f, 0.38f, 0};
 
-class ChargedRodAttractionSceneTest : public testing::RodLessonSceneTest {
+class ChargedRodAttractionSceneTest : public lab::testing::ExperimentSceneTest {
   protected:
     void SetUp() override {
-        RodLessonSceneTest::SetUp();
+        ExperimentSceneTest::SetUp();
         Open("ChargedRodAttraction");
         lesson = engine::FindObjectOfType<ElectricChargeEffectController>();
         ASSERT_NE(lesson, nullptr);

@@ -5,14 +5,14 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/ui_driver.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/electricity_optics/electricity_circuit_controller.h"
 #include "experiments/electricity_optics/lemon_circuit_controller.h"
-#include "experiments/electricity_optics/rod_lesson_scene_testing.h"
 
 namespace lab::electricity_optics {
 namespace {
 
-class CircuitScenesTest : public testing::RodLessonSceneTest {
+class CircuitScenesTest : public lab::testing::ExperimentSceneTest {
   protected:
     // Carries the item into the place and holds it there until the place takes it.
     void Place(engine::GameObject& item, const engine::GameObject& place) {

@@ -9,13 +9,13 @@
 #include "engine/core/object.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/ui/ui_driver.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/electricity_optics/besher.h"
-#include "experiments/electricity_optics/rod_lesson_scene_testing.h"
 
 namespace lab::electricity_optics {
 namespace {
 
-class ConductivitySceneTest : public testing::RodLessonSceneTest {
+class ConductivitySceneTest : public lab::testing::ExperimentSceneTest {
   protected:
     static engine::GameObject& Object(const std::string& name) {
         engine::GameObject* object = engine::UiDriver::FindByPath("Experiment/" + name);

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/electricity_optics/electroscope_controller.h"
-#include "experiments/electricity_optics/rod_lesson_scene_testing.h"
 
 namespace lab::electricity_optics {
 namespace {
@@ -20,7 +20,7 @@ const Vector3 kPlasticCloth{0.4f, 0.14f, 0};
 const Vector3 kOverTheCap{0, 0.8f, 0};
 const Vector3 kOnTheCap{0, 0.75f, 0};
 
-class ElectroscopeScenesTest : public testing::RodLessonSceneTest {
+class ElectroscopeScenesTest : public lab::testing::ExperimentSceneTest {
   protected:
     void OpenLesson(const char* key) {
         Open(key);

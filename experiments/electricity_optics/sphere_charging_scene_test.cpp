@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/ui_driver.h"
-#include "experiments/electricity_optics/rod_lesson_scene_testing.h"
+#include "experiments/common/experiment_scene_testing.h"
 #include "experiments/electricity_optics/sphere_charging_controller.h"
 
 namespace lab::electricity_optics {
@@ -15,7 +15,7 @@ using engine::Vector3;
 
 const Vector3 kCloth{-0.25f, 0.05f, 0};
 
-class SphereChargingSceneTest : public testing::RodLessonSceneTest {};
+class SphereChargingSceneTest : public lab::testing::ExperimentSceneTest {};
 
 TEST_F(SphereChargingSceneTest, RubMountSlideTheStandNearThenTheSphereAwayToTheMissionPanel) {
     Open("SphereCharging");
