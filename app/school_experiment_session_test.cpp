@@ -240,13 +240,45 @@ TEST_F(SchoolExperimentSessionTest, EachSoluteIsPouredFourTimesToTheMissionPanel
 }
 
 TEST_F(SchoolExperimentSessionTest, ThePowderIsPouredAndTheBurnerLitToTheMissionPanel) {
-    RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "انحلال پذیری و دما", 3), "ریختن پودر",
+    RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "انحلال پذیری و دما", 2), "ریختن پودر",
                       testing::kPourAndHeat);
 }
 
 TEST_F(SchoolExperimentSessionTest, EachPowderIsPouredUntilTheSolutionIsSaturated) {
     RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "محلول سیرشده", 3), "ریختن پودر",
                       testing::PourEachPowderToItsObjective());
+}
+
+// The chemistry scenes past the solubility cards, each from its card on a fresh install to the
+// mission panel, its bundle downloaded once.
+class ChemistrySessionTest : public SchoolExperimentSessionTest {
+  protected:
+    void RunToMissionPanel(const std::string& bundle, const std::string& title, int pushes,
+                           const std::string& shown, const std::string& steps) {
+        Publish(bundle);
+        const std::string script = OpenFromRoadMap("شیمی", title, pushes) + "expect " + shown +
+                                   // The loading dialog slides away over the scene.
+                                   "\nwait 1\n" + steps + "expect مأموریت در حالت سه بعدی انجام شد\n";
+        ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str();
+        LetDownloadsLand();
+        EXPECT_EQ(server().RequestsTo("/storage/addressables/" + bundle + ".bundle").size(), 1u);
+    }
+};
+
+TEST_F(ChemistrySessionTest, TheMatchIsStruckLitAndPutAwayAndTheCapLowered) {
+    // Each carry holds the match over its zone until the zone's ring fills.
+    RunToMissionPanel("Combustion", "شمع زیر شیشه", 3, "کبریت را روی جعبه بکش",
+                      "drag Experiment/Match Experiment/MatchBox 3\n"
+                      "drag Experiment/Match Experiment/Candle/Wick 3\n"
+                      "drag Experiment/Match Experiment/MatchRack 3\n"
+                      "hold Experiment/Jar/Cap 0.1\n"
+                      "wait 12\n");
+}
+
+TEST_F(ChemistrySessionTest, TheBatteryIsHeldOnTheSteelWool) {
+    RunToMissionPanel("Combustion", "سوختن سیم ظرفشویی", 3, "سر باتری را روی سیم بکش",
+                      "drag Experiment/Battery Experiment/SteelWool 2\n"
+                      "wait 1\n");
 }
 
 TEST_F(SchoolExperimentSessionTest, TheEngineCycleIsPausedSpedUpAndSteppedThroughItsFourStrokes) {

@@ -1,5 +1,6 @@
 #include "experiments/chemistry_biology_earth/register_chemistry_biology_earth_types.h"
 
+#include "experiments/chemistry_biology_earth/air_oxygen_controller.h"
 #include "experiments/chemistry_biology_earth/anatomy_layer_manager.h"
 #include "experiments/chemistry_biology_earth/arm_muscle_controller.h"
 #include "experiments/chemistry_biology_earth/balloon_particel_controller.h"
@@ -21,6 +22,7 @@
 #include "experiments/chemistry_biology_earth/solubility_temperature_controller.h"
 #include "experiments/chemistry_biology_earth/solubility_type_controller.h"
 #include "experiments/chemistry_biology_earth/stage_scaler.h"
+#include "experiments/chemistry_biology_earth/steel_wool_burn_controller.h"
 #include "experiments/chemistry_biology_earth/water_level_controller.h"
 
 namespace lab::chemistry_biology_earth {
@@ -81,6 +83,11 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<NinthGrade::DiaphragmController>("Experiments.NinthGrade.DiaphragmController");
     registry.RegisterComponent<EighthGrade::ArmMuscleController>(
         "Experiments.EighthGrade.ArmMuscleController");
+    // Combustion: the candle under the jar, and the steel wool burnt by the battery's tip.
+    registry.RegisterComponent<EighthGrade::AirOxygenController>(
+        "Experiments.EighthGrade.AirOxygenController");
+    registry.RegisterComponent<SteelWoolBurnController>("SteelWoolBurnController");
+    registry.RegisterComponent<BatteryContactController>("BatteryContactController");
 }
 
 }  // namespace lab::chemistry_biology_earth
