@@ -20,39 +20,15 @@
 #include "engine/render/shader.h"
 #include "engine/testing/allocation_counter.h"
 #include "experiments/mechanics_pressure_heat/molecule_system_instanced.h"
+#include "heated_piston.h"
 #include "steady_frames.h"
 
 namespace {
 
+using lab::bench::HeatedPiston;
 using lab::mechanics_pressure_heat::MoleculeSystemInstanced;
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// A heated cylinder of radius 2 with its piston at the lower stop: every molecule bounces and is
-// renormalised to a speed that still ramps.
-MoleculeSystemInstanced& HeatedPiston(int molecules) {
-    engine::Log::SetConsoleEnabled(false);
-    engine::ResetProcessState();
-    auto& cylinder = engine::GameObject::Create("Cylinder");
-    cylinder.SetActive(false);
-    auto& piston = cylinder.AddComponent<MoleculeSystemInstanced>();
-    piston.mesh = engine::Mesh::CreateCube();
-    piston.instancedMaterial =
-        std::make_shared<engine::Material>(engine::Shader::Find(engine::Shader::kInstancedName));
-    piston.shaderScaleProperty = "_Scale";
-    piston.radius = 2;
-    piston.scenario = MoleculeSystemInstanced::SimulationScenario::FireHeating;
-    piston.moleculeCountS3 = molecules;
-    piston.fireOn = true;
-    piston.heatRate = 0.01f;
-    piston.maxSpeed = 1000;
-    auto& stop = engine::GameObject::Create("Stop", cylinder);
-    stop.transform().SetLocalPosition({0, 0.5f, 0});
-    piston.topLimit = &stop.transform();
-    cylinder.SetActive(true);
-    engine::Runtime::Get().RunFrames(10, kFrame);  // steady sizes of the loop's lists and the draw log
-    return piston;
-}
 
 void Report(benchmark::State& state, long long allocations, std::int64_t frames, int molecules) {
     state.counters["allocs_per_frame"] =

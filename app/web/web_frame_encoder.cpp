@@ -1,8 +1,12 @@
 #include "app/web/web_frame_encoder.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/web/web_json.h"
+#include "engine/core/transform.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -29,8 +33,7 @@ void WriteColor(WebJson& json, engine::Color c) {
 
 // The rectangle as drawn: centre, size and turn from the world corners, so a rotated or scaled
 // element keeps its own size instead of its bounding box.
-void WriteRect(WebJson& json, const engine::RectTransform& rect) {
-    const auto c = rect.GetWorldCorners();
+void WriteRect(WebJson& json, const std::array<engine::Vector3, 4>& c) {
     const engine::Vector3 across = c[3] - c[0];
     const engine::Vector3 up = c[1] - c[0];
     json.Key("rect")
@@ -43,8 +46,27 @@ void WriteRect(WebJson& json, const engine::RectTransform& rect) {
     json.Field("rot", std::atan2(across.y, across.x) * kDegreesPerRadian);
 }
 
-void WriteControl(WebJson& json, const ScannedElement& e) {
-    const auto* control = e.object->GetComponentInParent<engine::Selectable>(true);
+// The widget an element is part of. Parents come before their children in the walk, so a parent's
+// answer is known when its children ask; the walk up happens once per branch, not per element.
+class Controls {
+  public:
+    const engine::Selectable* Of(const engine::GameObject& object) {
+        if (const auto found = _known.find(&object); found != _known.end()) return found->second;
+        const engine::Selectable* control = object.GetComponent<engine::Selectable>();
+        if (!control) {
+            const engine::Transform* parent = object.transform().parent();
+            control = parent ? Of(parent->gameObject()) : nullptr;
+        }
+        _known.emplace(&object, control);
+        return control;
+    }
+
+  private:
+    std::unordered_map<const engine::GameObject*, const engine::Selectable*> _known;
+};
+
+void WriteControl(WebJson& json, const ScannedElement& e, Controls& controls) {
+    const engine::Selectable* control = controls.Of(*e.object);
     if (!control) return;
     json.Key("control").BeginObject();
     json.Field("id", control->gameObject().id());
@@ -57,17 +79,20 @@ void WriteControl(WebJson& json, const ScannedElement& e) {
     json.End();
 }
 
-bool Shown(const ScannedElement& e, const engine::Graphic& graphic) {
+bool Shown(const ScannedElement& e, const engine::Graphic& graphic, const std::array<engine::Vector3, 4>& c) {
     if (!e.canvasEnabled || !e.screenSpace || e.clipEmpty) return false;
     if (!graphic.enabled() || graphic.visibleAlpha() <= 0.0f) return false;
-    return engine::ui_detail::Overlaps(e.clip, e.rect->WorldRect());
+    const auto [xMin, xMax] = std::minmax({c[0].x, c[1].x, c[2].x, c[3].x});
+    const auto [yMin, yMax] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
+    return engine::ui_detail::Overlaps(e.clip, engine::Rect::MinMaxRect(xMin, yMin, xMax, yMax));
 }
 
-void WriteElement(WebJson& json, const ScannedElement& e, const engine::Graphic& graphic) {
+void WriteElement(WebJson& json, const ScannedElement& e, const engine::Graphic& graphic,
+                  const std::array<engine::Vector3, 4>& corners, Controls& controls) {
     json.BeginObject();
     json.Field("id", e.object->id());
     json.Field("name", e.object->name());
-    WriteRect(json, *e.rect);
+    WriteRect(json, corners);
     WriteColor(json, graphic.color());
     json.Field("alpha", e.groupAlpha * graphic.rendererAlpha());
     json.Field("hit", graphic.raycastTarget() && e.groupsBlockRaycasts);
@@ -101,7 +126,7 @@ void WriteElement(WebJson& json, const ScannedElement& e, const engine::Graphic&
         json.Field("kind", "raw");
         if (raw->texture()) json.Field("texture", raw->texture()->name());
     }
-    WriteControl(json, e);
+    WriteControl(json, e, controls);
     json.End();
 }
 
@@ -128,10 +153,13 @@ void WebFrameEncoder::EncodeInterface(std::string& out) const {
         json.Null();
     }
     json.Key("elements").BeginArray();
+    Controls controls;
     for (const ScannedElement& e : scan) {
         const auto* graphic = e.object->GetComponent<engine::Graphic>();
-        if (!graphic || !Shown(e, *graphic)) continue;
-        WriteElement(json, e, *graphic);
+        if (!graphic) continue;
+        const auto corners = e.rect->GetWorldCorners();
+        if (!Shown(e, *graphic, corners)) continue;
+        WriteElement(json, e, *graphic, corners, controls);
     }
     json.End();
     json.End();

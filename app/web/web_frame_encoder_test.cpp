@@ -183,8 +183,9 @@ TEST(WebJsonTest, EscapesWhatJsonNeedsAndKeepsTheRest) {
         .Integer(1)
         .Bool(true)
         .Null();
-    json.End().End();
-    EXPECT_EQ(out, "{\"a\":0.1,\"b\":0,\"c\":[1,true,null]}");
+    const float m[] = {1, 2.5f};
+    json.End().Key("d").BeginArray().Numbers(m).Numbers(m).Numbers({}).Number(3.0f).End().End();
+    EXPECT_EQ(out, "{\"a\":0.1,\"b\":0,\"c\":[1,true,null],\"d\":[1,2.5,1,2.5,3]}");
 }
 
 class WebFrontEndTest : public engine::testing::EngineTest {

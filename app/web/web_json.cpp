@@ -93,6 +93,16 @@ WebJson& WebJson::Number(float value) {
     return *this;
 }
 
+WebJson& WebJson::Numbers(std::span<const float> values) {
+    if (values.empty()) return *this;
+    BeforeValue();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) _out.push_back(',');
+        AppendNumber(_out, values[i]);
+    }
+    return *this;
+}
+
 WebJson& WebJson::Integer(std::int64_t value) {
     BeforeValue();
     AppendNumber(_out, value);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ class WebJson {
     WebJson& Number(double value);
     WebJson& Number(float value);
     WebJson& Integer(std::int64_t value);
+    // Each of `values` as a number, as Number would, in one go (a batch's matrices).
+    WebJson& Numbers(std::span<const float> values);
     WebJson& Bool(bool value);
     WebJson& Null();
     // Key and value at once.

@@ -197,8 +197,7 @@ void WebSceneEncoder::EncodeScene(std::string& out) {
         WriteColor(json, "color", material ? material->color() : engine::Color::white());
         json.Field("count", static_cast<int>(matrices.size()));
         json.Key("matrices").BeginArray();
-        for (const auto& m : matrices)
-            for (const float v : m.m) json.Number(v);
+        for (const auto& m : matrices) json.Numbers(m.m);
         json.End();
         json.End();
     }
