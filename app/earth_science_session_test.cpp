@@ -3,6 +3,7 @@
 // started, and the scene played by drags and taps to the mission panel.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "app/scripted_session_fixture.h"
@@ -55,6 +56,24 @@ TEST_F(EarthScienceSessionTest, EveryMineralIsSeenAndItsDescriptionClosed) {
         steps += std::string("tap بستن\nwait 0.6\ntap بعدی\nexpect ") + next + "\n";
     steps += "tap بستن\nwait 0.6\n";
     RunToMissionPanel("کانی‌ها", "کانی‌ها را ببین", steps);
+}
+
+TEST_F(EarthScienceSessionTest, BothPlateButtonsArePressedAndWatched) {
+    RunToMissionPanel("حرکت ورقه‌های زمین", "به سوی هم حرکت بده",
+                      "tap Canvas/MoveOnTopButton\nwait 5.5\ntap Canvas/MoveToEachOtherButton\nwait 5.5\n");
+}
+
+TEST_F(EarthScienceSessionTest, TheBagsAreClickedForEachMixtureAndThePotsWatered) {
+    // The loading dialog is still sliding away when the scene's hint shows.
+    std::string steps = "wait 1\n";
+    for (const char* mixture :
+         {"SandBag SandBag SandBag", "ClayBag SandBag ClayBag", "ClayBag ClayBag ClayBag"}) {
+        std::istringstream bags(mixture);
+        for (std::string bag; bags >> bag;) steps += "hold Experiment/" + bag + " 0.05\nwait 4.2\n";
+        steps += "wait 6.2\n";
+    }
+    steps += "expect 2 واحد خاک  رس\ntap Canvas/WateringButton\nwait 14\n";
+    RunToMissionPanel("نفوذپذیری خاک", "روی کیسه‌های ماسه و خاک رس بزن", steps);
 }
 
 }  // namespace

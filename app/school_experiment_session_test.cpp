@@ -245,7 +245,7 @@ TEST_F(SchoolExperimentSessionTest, ThePowderIsPouredAndTheBurnerLitToTheMission
 }
 
 TEST_F(SchoolExperimentSessionTest, EachPowderIsPouredUntilTheSolutionIsSaturated) {
-    RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "محلول سیرشده", 3), "ریختن پودر",
+    RunToMissionPanel("Solubility", OpenFromRoadMap("شیمی", "محلول سیرشده", 2), "ریختن پودر",
                       testing::PourEachPowderToItsObjective());
 }
 

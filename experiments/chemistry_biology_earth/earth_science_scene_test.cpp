@@ -8,6 +8,7 @@
 #include "engine/input/input_simulator.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
+#include "experiments/chemistry_biology_earth/agricultural_soil_controller.h"
 #include "experiments/chemistry_biology_earth/minerals_controller.h"
 #include "experiments/chemistry_biology_earth/rock_excavation_controller.h"
 #include "experiments/common/experiment_scene_testing.h"
@@ -28,6 +29,8 @@ class EarthScienceSceneTest : public testing::ExperimentSceneTest {
         EXPECT_NE(object, nullptr) << path;
         return object->transform();
     }
+    // A press and release where the camera shows the object, as a tap on it.
+    static void TapOn(const engine::Transform& object) { Drag(object, 0, 0); }
     // The hammer carried across the screen onto `target` over ten frames, as a hand swings it, and
     // let go there; it goes back to its place.
     static void Swing(const engine::Transform& hammer, const engine::Transform& target) {
@@ -107,6 +110,68 @@ TEST_F(EarthScienceSceneTest, EachMineralCountsOnceWhenItsDescriptionIsClosed) {
     Tap("Canvas/DescriptionPanel/Panel/CloseButton");
     Advance(0.6);
     EXPECT_EQ(Steps(0), 4);
+    ExpectMissionPanel();
+}
+
+TEST_F(EarthScienceSceneTest, BothPlateMovementsAreObservedFiveSecondsAfterTheirFirstPress) {
+    Open("PlateTectonics");
+    const engine::Transform& right = Object("Experiment/Plates/RightPlate");
+    Tap("Canvas/MoveOnTopButton");
+    Tap("Canvas/MoveOnTopButton");
+    Advance(3.2);
+    EXPECT_NEAR(right.localPosition().y, 0.1f, 1e-3f) << "the continent rides over the ocean plate";
+    Advance(1.6);
+    EXPECT_EQ(Steps(0), 0);
+    Advance(0.3);
+    EXPECT_EQ(Steps(0), 1) << "5 s after the first press, once";
+
+    Tap("Canvas/MoveToEachOtherButton");
+    Advance(3.2);
+    EXPECT_NEAR(right.localPosition().x, 0.3f, 1e-3f);
+    EXPECT_NEAR(right.localPosition().y, 0.0f, 1e-3f);
+    EXPECT_FALSE(Done(0));
+    ASSERT_TRUE(RunUntil([&] { return Done(0); }, 2.5));
+    ExpectMissionPanel();
+}
+
+TEST_F(EarthScienceSceneTest, ThreeMixturesArePottedAndWateredToTheMissionPanel) {
+    Open("SoilPermeability");
+    auto* soil = engine::FindObjectOfType<AgriculturalSoilController>();
+    ASSERT_NE(soil, nullptr);
+    ASSERT_TRUE(soil->enabled());
+    EXPECT_EQ(engine::UiDriver::GetText("Canvas/BowlLabels/SandLabel"), "3 واحد ماسه ");
+    EXPECT_EQ(engine::UiDriver::GetText("Canvas/BowlLabels/ClayLabel"), "0 واحد خاک رس ");
+    engine::Transform& sand = Object("Experiment/SandBag");
+    engine::Transform& clay = Object("Experiment/ClayBag");
+    TapOn(clay);
+    EXPECT_EQ(soil->currentBagClickCount, 0) << "the clay bag is out of the click ray";
+
+    const auto fill = [&](std::initializer_list<engine::Transform*> bags) {
+        for (engine::Transform* bag : bags) {
+            TapOn(*bag);
+            Advance(4.1);
+        }
+        Advance(6.1);
+    };
+    fill({&sand, &sand, &sand});
+    EXPECT_TRUE(Done(0));
+    EXPECT_EQ(engine::UiDriver::GetText("Canvas/Pot1Labels/Sand"), "3 واحد ماسه ");
+    EXPECT_EQ(engine::UiDriver::GetText("Canvas/BowlLabels/ClayLabel"), "2 واحد خاک رس ");
+    fill({&clay, &sand, &clay});
+    EXPECT_TRUE(Done(1));
+    EXPECT_EQ(engine::UiDriver::GetText("Canvas/Pot2Labels/Clay"), "2 واحد خاک  رس ");
+    fill({&clay, &clay, &clay});
+    EXPECT_TRUE(Done(2));
+    EXPECT_FLOAT_EQ(soil->glassPotList[1].SoilMesh->material()->GetFloat("_Slider"), 2.0f / 3.0f);
+
+    Tap("Canvas/WateringButton");
+    Advance(8.4);
+    EXPECT_FALSE(Shown("Experiment/WaterCircle"));
+    Advance(0.2);
+    EXPECT_TRUE(Shown("Experiment/WaterCircle"));
+    EXPECT_FALSE(Done(3));
+    ASSERT_TRUE(RunUntil([&] { return Done(3); }, 6));
+    EXPECT_FLOAT_EQ(soil->glassPotList[2].SoilMesh->material()->GetFloat("_Wet_Slider"), 1.0f);
     ExpectMissionPanel();
 }
 

@@ -1,5 +1,6 @@
 #include "experiments/chemistry_biology_earth/register_chemistry_biology_earth_types.h"
 
+#include "experiments/chemistry_biology_earth/agricultural_soil_controller.h"
 #include "experiments/chemistry_biology_earth/air_oxygen_controller.h"
 #include "experiments/chemistry_biology_earth/anatomy_layer_manager.h"
 #include "experiments/chemistry_biology_earth/arm_muscle_controller.h"
@@ -23,6 +24,7 @@
 #include "experiments/chemistry_biology_earth/solubility_type_controller.h"
 #include "experiments/chemistry_biology_earth/stage_scaler.h"
 #include "experiments/chemistry_biology_earth/steel_wool_burn_controller.h"
+#include "experiments/chemistry_biology_earth/tectonics_controller.h"
 #include "experiments/chemistry_biology_earth/water_level_controller.h"
 
 namespace lab::chemistry_biology_earth {
@@ -69,12 +71,17 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<SolubilityController>("SolubilityController");
     registry.RegisterComponent<E_ParticleHandler>("E_ParticleHandler");
     registry.RegisterComponent<PowderBlendShapeAnimator>("PowderBlendShapeAnimator");
-    // Earth science: the rock struck down to its zones and the mineral browser.
+    // Earth science: the rock struck down to its zones, the mineral browser, the moving plates and the
+    // soil bench.
     registry.RegisterModel<RockZone>("RockZone");
     registry.RegisterComponent<RockExcavationController>("RockExcavationController");
     registry.RegisterComponent<RockZoneHitRelay>("RockZoneHitRelay");
     registry.RegisterModel<EighthGrade::MineralData>("Experiments.EighthGrade.MineralData");
     registry.RegisterComponent<EighthGrade::MineralsController>("Experiments.EighthGrade.MineralsController");
+    registry.RegisterComponent<NinthGrade::TectonicsController>("Experiments.NinthGrade.TectonicsController");
+    registry.RegisterAsset<SoilCombinationStateSO>("SoilCombinationStateSO");
+    registry.RegisterModel<GlassPot>("GlassPot");
+    registry.RegisterComponent<AgriculturalSoilController>("AgriculturalSoilController");
     // The body: its layers, the eye, the diaphragm and the arm muscle.
     registry.RegisterModel<AnatomyLayerManager::AnatomyLayer>("AnatomyLayerManager.AnatomyLayer");
     registry.RegisterComponent<AnatomyLayerManager>("AnatomyLayerManager");
