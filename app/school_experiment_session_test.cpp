@@ -9,6 +9,8 @@
 #include "app/scripted_session_fixture.h"
 #include "app/solubility_scripts_testing.h"
 #include "engine/core/object.h"
+#include "engine/device/permissions.h"
+#include "engine/render/animator.h"
 #include "engine/ui/ui_driver.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
 #include "experiments/electricity_optics/polar_system_instanced.h"
@@ -459,6 +461,37 @@ TEST_F(BodySessionTest, TheHandleIsDraggedDownAndTheDiaphragmFlattens) {
 TEST_F(BodySessionTest, TheSliderBendsTheArm) {
     RunToMissionPanel("ماهیچه‌های بازو", true, "خم کردن آرنج",
                       "slide Canvas/ArmSliderControl/ArmSlider 0.8\n");
+}
+
+// The microscope benches share one bundle under biology, below the body cards; each slide is carried
+// slowly onto the stage, so that it stays over the stage the second the stage takes to fill.
+class MicroscopeSessionTest : public SchoolExperimentSessionTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, const std::vector<Push>& scrollBy,
+                           const std::string& shown, const std::vector<std::string>& slides) {
+        std::string steps = "wait 1\n";
+        for (const std::string& slide : slides)
+            steps += "drag Experiment/" + slide + " Experiment/Microscope/Stage 8\nwait 0.5\n";
+        SchoolExperimentSessionTest::RunToMissionPanel(
+            "MicroscopeSlides", OpenFromRoadMapBy("زیست‌شناسی", title, scrollBy), shown, steps);
+    }
+};
+
+TEST_F(MicroscopeSessionTest, BothMossSlidesArePlaced) {
+    RunToMissionPanel("خزه زیر میکروسکوپ", {{"عبور ذره‌ها از غشا"}},
+                      "تیغه را روی صفحه‌ی میکروسکوپ بگذار",
+                      {"Moss1Slide", "Moss2Slide"});
+}
+
+TEST_F(MicroscopeSessionTest, EachWaterSampleIsPlaced) {
+    RunToMissionPanel("آغازیان در آب", {{"عبور ذره‌ها از غشا"}, {"دیافراگم و دم", 450}},
+                      "هر تیغه را روی صفحه‌ی میکروسکوپ بگذار",
+                      {"PondSlide", "RiverSlide", "VaseSlide"});
+}
+
+TEST_F(MicroscopeSessionTest, TheMouldAndYeastSlideIsPlaced) {
+    RunToMissionPanel("کپک و مخمر", {{"عبور ذره‌ها از غشا"}, {"دیافراگم و دم"}},
+                      "تیغه را روی صفحه‌ی میکروسکوپ بگذار", {"MoldSlide"});
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "experiments/chemistry_biology_earth/eye_anatomy_controller.h"
 #include "experiments/chemistry_biology_earth/green_layers_manager.h"
 #include "experiments/chemistry_biology_earth/minerals_controller.h"
+#include "experiments/chemistry_biology_earth/mold_and_yeast_controller.h"
+#include "experiments/chemistry_biology_earth/moss_controller.h"
 #include "experiments/chemistry_biology_earth/pipe_molecule_instancer.h"
 #include "experiments/chemistry_biology_earth/powder_blend_shape_controller.h"
 #include "experiments/chemistry_biology_earth/powder_pour.h"
@@ -26,6 +28,7 @@
 #include "experiments/chemistry_biology_earth/steel_wool_burn_controller.h"
 #include "experiments/chemistry_biology_earth/tectonics_controller.h"
 #include "experiments/chemistry_biology_earth/water_level_controller.h"
+#include "experiments/chemistry_biology_earth/water_protist_controller.h"
 
 namespace lab::chemistry_biology_earth {
 
@@ -95,6 +98,13 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
         "Experiments.EighthGrade.AirOxygenController");
     registry.RegisterComponent<SteelWoolBurnController>("SteelWoolBurnController");
     registry.RegisterComponent<BatteryContactController>("BatteryContactController");
+    // The microscope benches: the moss slides, the water samples and the mould and yeast slide.
+    registry.RegisterComponent<NinthGradeP::MossController>("Experiments.NinthGradeP.MossController");
+    registry.RegisterModel<NinthGrade::WaterSampleGlassData>("Experiments.NinthGrade.WaterSampleGlassData");
+    registry.RegisterComponent<NinthGrade::WaterProtistController>(
+        "Experiments.NinthGrade.WaterProtistController");
+    registry.RegisterComponent<EighthGrade::MoldAndYeastController>(
+        "Experiments.EighthGrade.MoldAndYeastController");
 }
 
 }  // namespace lab::chemistry_biology_earth
