@@ -494,5 +494,65 @@ TEST_F(MicroscopeSessionTest, TheMouldAndYeastSlideIsPlaced) {
                       "تیغه را روی صفحه‌ی میکروسکوپ بگذار", {"MoldSlide"});
 }
 
+// The showcase models share one bundle, the last cards under biology.
+class ShowcaseSessionTest : public SchoolExperimentSessionTest {
+  protected:
+    void RunToMissionPanel(const std::string& title, const std::string& shown, const std::string& steps) {
+        SchoolExperimentSessionTest::RunToMissionPanel(
+            "ShowcaseModels", OpenFromRoadMapBy("زیست‌شناسی", title, ToTheShowcaseCards()), shown,
+            steps);
+    }
+    static std::vector<Push> ToTheShowcaseCards() {
+        return {{"عبور ذره‌ها از غشا"}, {"دیافراگم و دم"}, {"کپک و مخمر"}};
+    }
+    // The frog's labels shown and the two that report tapped.
+    static constexpr const char* kNameTheFrogsParts =
+        "toggle Canvas/FlagsToggle on\n"
+        "expect پای عقب\n"
+        "wait 1.5\n"
+        "tap Canvas/Flags/EyeFlag\n"
+        "tap Canvas/Flags/HindLegFlag\n";
+};
+
+TEST_F(ShowcaseSessionTest, TheFrogsPartsAreNamedInTheThreeDView) {
+    RunToMissionPanel("قورباغه", "نام بخش‌ها", kNameTheFrogsParts);
+}
+
+// A device that lets the app use its camera: the frog is moved onto its marker from the scene's view
+// buttons, and starts when the marker comes into view.
+TEST_F(ShowcaseSessionTest, TheFrogIsShownOnItsMarker) {
+    engine::Permissions::SetGranted(engine::Permissions::Camera, true);
+    Publish("ShowcaseModels");
+    const std::string script = OpenFromRoadMapBy("زیست‌شناسی", "قورباغه", ToTheShowcaseCards()) +
+                               "expect نام بخش‌ها\n"
+                               "tap Canvas/ViewMode/ARButton\n"
+                               "tap Canvas/ViewMode/ARPanel/MarkerButton\n"
+                               "tap Canvas/ViewMode/ChangeModePanel/YesButton\n"
+                               "wait 2\n"
+                               "ar show Frog\n"
+                               "wait 0.5\n" +
+                               std::string(kNameTheFrogsParts) +
+                               "expect مأموریت در حالت واقعیت افزوده انجام شد\n";
+    ASSERT_EQ(Run(AppVariant::School, script, {}, 200000), 0) << out.str() << err.str();
+    auto* frog = engine::UiDriver::Find("ARContent/MarkerAnchor/Experiment/Frog");
+    ASSERT_NE(frog, nullptr);
+    EXPECT_TRUE(frog->GetComponent<engine::Animator>()->GetBool("isActive"));
+}
+
+TEST_F(ShowcaseSessionTest, TheSpaceTelescopeIsOpenedAndClosed) {
+    RunToMissionPanel("تلسکوپ فضایی", "باز کردن",
+                      "tap Canvas/OpenButton\n"
+                      "wait 1.2\n"
+                      "tap Canvas/CloseButton\n");
+}
+
+TEST_F(ShowcaseSessionTest, EveryBodyOfTheSolarSystemIsTapped) {
+    std::string steps = "wait 1\n";
+    for (const char* body : {"Sun", "Mercury", "Venus", "Earth", "Moon", "Mars", "Jupiter", "Saturn",
+                             "Uranus", "Neptune", "Pluto"})
+        steps += std::string("hold Experiment/Planets/") + body + " 0.05\n";
+    RunToMissionPanel("منظومه‌ی خورشیدی", "روی هر سیاره بزن", steps + "expect پلوتو\n");
+}
+
 }  // namespace
 }  // namespace lab

@@ -11,7 +11,9 @@
 #include "experiments/chemistry_biology_earth/distillation_main_controller.h"
 #include "experiments/chemistry_biology_earth/experiment2_manager.h"
 #include "experiments/chemistry_biology_earth/eye_anatomy_controller.h"
+#include "experiments/chemistry_biology_earth/frog_controller.h"
 #include "experiments/chemistry_biology_earth/green_layers_manager.h"
+#include "experiments/chemistry_biology_earth/hubble_telescope.h"
 #include "experiments/chemistry_biology_earth/minerals_controller.h"
 #include "experiments/chemistry_biology_earth/mold_and_yeast_controller.h"
 #include "experiments/chemistry_biology_earth/moss_controller.h"
@@ -21,6 +23,7 @@
 #include "experiments/chemistry_biology_earth/ps_confine_to_erlen.h"
 #include "experiments/chemistry_biology_earth/rock_excavation_controller.h"
 #include "experiments/chemistry_biology_earth/saturated_solution_effects.h"
+#include "experiments/chemistry_biology_earth/solar_system_description_panel.h"
 #include "experiments/chemistry_biology_earth/solubility_controller.h"
 #include "experiments/chemistry_biology_earth/solubility_temperature_controller.h"
 #include "experiments/chemistry_biology_earth/solubility_type_controller.h"
@@ -105,6 +108,11 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
         "Experiments.NinthGrade.WaterProtistController");
     registry.RegisterComponent<EighthGrade::MoldAndYeastController>(
         "Experiments.EighthGrade.MoldAndYeastController");
+    // The showcase models: the frog, the space telescope and the solar system's descriptions.
+    registry.RegisterComponent<FrogController>("FrogController");
+    registry.RegisterComponent<HubbleTelescope>("HubbleTelescope");
+    registry.RegisterModel<PlanetsDescription>("PlanetsDescription");
+    registry.RegisterComponent<SolarSystemDescriptionPanel>("SolarSystemDescriptionPanel");
 }
 
 }  // namespace lab::chemistry_biology_earth
