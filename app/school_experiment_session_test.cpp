@@ -416,20 +416,22 @@ expect مأموریت در حالت سه بعدی انجام شد
 }
 
 // The body scenes share one bundle under biology, after the membrane cards; the cards past the
-// first are reached by pushing the membrane card up.
+// first are reached by pushing the membrane card up, less far for the first of them.
 class BodySessionTest : public SchoolExperimentSessionTest {
   protected:
-    void RunToMissionPanel(const std::string& title, bool belowTheScreen, const std::string& shown,
+    // `pushBy` pixels of a push on the membrane card, 0 for none.
+    void RunToMissionPanel(const std::string& title, int pushBy, const std::string& shown,
                            const std::string& steps) {
         const std::vector<Push> scrollBy =
-            belowTheScreen ? std::vector<Push>{{"عبور ذره‌ها از غشا"}} : std::vector<Push>{};
+            pushBy > 0 ? std::vector<Push>{{"عبور ذره‌ها از غشا", pushBy}}
+                       : std::vector<Push>{};
         SchoolExperimentSessionTest::RunToMissionPanel(
             "Anatomy", OpenFromRoadMapBy("زیست‌شناسی", title, scrollBy), shown, steps);
     }
 };
 
 TEST_F(BodySessionTest, EveryLayerOfTheBodyIsShownAndTheSkinLast) {
-    RunToMissionPanel("لایه‌های بدن انسان", false, "ماهیچه‌ها را ببین",
+    RunToMissionPanel("لایه‌های بدن انسان", 0, "ماهیچه‌ها را ببین",
                       "tap Canvas/MusclesButton\n"
                       "tap Canvas/VeinsButton\n"
                       "tap Canvas/GutsButton\n"
@@ -441,7 +443,7 @@ TEST_F(BodySessionTest, EveryLayerOfTheBodyIsShownAndTheSkinLast) {
 }
 
 TEST_F(BodySessionTest, TheEyeIsOpenedItsPartsNamedAndClosed) {
-    RunToMissionPanel("ساختار چشم", true, "باز و بسته کردن چشم",
+    RunToMissionPanel("ساختار چشم", 450, "باز و بسته کردن چشم",
                       "tap Canvas/EyeButton\n"
                       "wait 5.1\n"
                       "toggle Canvas/FlagsToggle on\n"
@@ -451,7 +453,7 @@ TEST_F(BodySessionTest, TheEyeIsOpenedItsPartsNamedAndClosed) {
 }
 
 TEST_F(BodySessionTest, TheHandleIsDraggedDownAndTheDiaphragmFlattens) {
-    RunToMissionPanel("دیافراگم و دم", true, "دستگیره‌ی کنار سینه را پایین بکش",
+    RunToMissionPanel("دیافراگم و دم", 900, "دستگیره‌ی کنار سینه را پایین بکش",
                       // The loading dialog is still sliding away when the scene's hint shows.
                       "wait 1\n"
                       "drag Experiment/Chest/Rail/Handle 0 -600\n"
@@ -459,7 +461,7 @@ TEST_F(BodySessionTest, TheHandleIsDraggedDownAndTheDiaphragmFlattens) {
 }
 
 TEST_F(BodySessionTest, TheSliderBendsTheArm) {
-    RunToMissionPanel("ماهیچه‌های بازو", true, "خم کردن آرنج",
+    RunToMissionPanel("ماهیچه‌های بازو", 900, "خم کردن آرنج",
                       "slide Canvas/ArmSliderControl/ArmSlider 0.8\n");
 }
 
