@@ -23,12 +23,12 @@ class EarthScienceSessionTest : public testing::ScriptedSessionTest {
                                       "EarthScience.bundle");
     }
 
-    // The card `title`, last of the chemistry list, reached by pushing the list up as a finger
-    // does, downloaded and started; then `steps` to the mission panel.
-    void RunToMissionPanel(const std::string& title, const std::string& shown, const std::string& steps) {
+    // The card `title`, near the end of the chemistry list, reached by pushing the list up `pushes`
+    // times as a finger does, downloaded and started; then `steps` to the mission panel.
+    void RunToMissionPanel(const std::string& title, const std::string& shown, const std::string& steps,
+                           int pushes = kPushesToTheEndOfChemistry) {
         std::string script = "expect همه\ntap شیمی\n";
-        for (int i = 0; i < kPushesToTheEarthCards; ++i)
-            script += "drag Canvas/Menu/Pages/HomePage/RoadMapView 0 900\n";
+        for (int i = 0; i < pushes; ++i) script += "drag Canvas/Menu/Pages/HomePage/RoadMapView 0 900\n";
         script +=
             "tap " + title +
             "\ntap دانلود\nexpect شروع آزمایش\ntap شروع آزمایش\nexpect اطلاعات آزمایش\ntap شروع\nwait 1\n" +
@@ -38,7 +38,9 @@ class EarthScienceSessionTest : public testing::ScriptedSessionTest {
         EXPECT_EQ(server().RequestsTo("/storage/addressables/EarthScience.bundle").size(), 1u);
     }
 
-    static constexpr int kPushesToTheEarthCards = 4;
+    static constexpr int kPushesToTheEndOfChemistry = 4;
+    // The rock and the minerals come before the burning benches, above the list's last four.
+    static constexpr int kPushesToTheRockCards = 3;
 };
 
 TEST_F(EarthScienceSessionTest, TheRockIsStruckUntilEveryZoneIsCleared) {
@@ -47,7 +49,7 @@ TEST_F(EarthScienceSessionTest, TheRockIsStruckUntilEveryZoneIsCleared) {
     for (const char* zone : {"Zone1", "Zone2", "Zone3"})
         for (int i = 0; i < 3; ++i)
             blows += std::string("drag Experiment/Hammer Experiment/Rock/") + zone + " 0.3\n";
-    RunToMissionPanel("کاوش در سنگ", "چکش را روی سنگ بکش", blows);
+    RunToMissionPanel("کاوش در سنگ", "چکش را روی سنگ بکش", blows, kPushesToTheRockCards);
 }
 
 TEST_F(EarthScienceSessionTest, EveryMineralIsSeenAndItsDescriptionClosed) {
@@ -55,7 +57,7 @@ TEST_F(EarthScienceSessionTest, EveryMineralIsSeenAndItsDescriptionClosed) {
     for (const char* next : {"فلدسپار", "میکا", "کلسیت"})
         steps += std::string("tap بستن\nwait 0.6\ntap بعدی\nexpect ") + next + "\n";
     steps += "tap بستن\nwait 0.6\n";
-    RunToMissionPanel("کانی‌ها", "کانی‌ها را ببین", steps);
+    RunToMissionPanel("کانی‌ها", "کانی‌ها را ببین", steps, kPushesToTheRockCards);
 }
 
 TEST_F(EarthScienceSessionTest, BothPlateButtonsArePressedAndWatched) {
