@@ -32,7 +32,8 @@ class SoilTest : public testing::LabTest {
             const std::string name = sand ? "SandBag" : "ClayBag";
             auto& clickable = GameObject::Create(name).AddComponent<framework::ClickableObject>();
             clickable.maximumClickCount = 1000;
-            clickable.OnClick.AddListener([this, sand] { sand ? soil->SandBagClicked() : soil->ClayBagClicked(); });
+            clickable.OnClick.AddListener(
+                [this, sand] { sand ? soil->SandBagClicked() : soil->ClayBagClicked(); });
             auto& highlight = GameObject::Create(name + "Highlight");
             (sand ? soil->sandBagClickableObject : soil->clayBagClickableObject) = clickable;
             (sand ? soil->sandBagHighlightObject : soil->clayBagHighlightObject) = highlight;
