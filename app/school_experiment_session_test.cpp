@@ -283,6 +283,42 @@ TEST_F(ChemistrySessionTest, TheBatteryIsHeldOnTheSteelWool) {
                       "wait 1\n");
 }
 
+TEST_F(ChemistrySessionTest, HydrogenIsAddedToDiatomicCarbonUntilItIsEthane) {
+    RunToMissionPanel("CarbonCompounds", "هیدروکربن‌ها", 4, "افزودن هیدروژن",
+                      "tap Canvas/AddButton\n"
+                      "expect استیلن\n"
+                      "tap Canvas/AddButton\n"
+                      "tap Canvas/AddButton\n"
+                      "expect اتان\n");
+}
+
+TEST_F(ChemistrySessionTest, EachHydrogenMoleculeIsJoinedToTheCarbon) {
+    std::string steps;
+    for (int i = 1; i <= 4; ++i)
+        steps += "drag Experiment/H2_" + std::to_string(i) + " Experiment/Carbon 4\nwait 0.6\n";
+    RunToMissionPanel("CarbonCompounds", "پیوستن هیدروژن به کربن", 4, "مولکول هیدروژن را روی کربن بگذار",
+                      steps);
+}
+
+TEST_F(ChemistrySessionTest, ThePlateIsPouredAndEachMetalDroppedInItsBeaker) {
+    std::string steps = "drag Experiment/Plate Experiment/Beaker2 4\nwait 17\n";
+    for (int i = 0; i < 4; ++i)
+        steps += "drag Experiment/Metal" + std::to_string(i) + " Experiment/Beaker" + std::to_string(i) +
+                 " 3\nwait 1.6\n";
+    RunToMissionPanel("Reactivity", "فلزها در آب", 6, "ظرف پودر را روی یک بشر بگذار", steps);
+}
+
+TEST_F(ChemistrySessionTest, EachOxideIsDissolvedAndItsSolutionMeasuredWithTheStrip) {
+    RunToMissionPanel("Reactivity", "اکسیدهای فلزی و کاغذ pH", 6, "روی ظرف هر اکسید بزن",
+                      "hold Experiment/Na2OBowl 0.1\n"
+                      "hold Experiment/MgOBowl 0.1\n"
+                      "wait 6\n"
+                      "drag Experiment/Rack/PhStrip Experiment/Na2OBeaker/PhZone 3\n"
+                      "wait 1.5\n"
+                      "drag Experiment/Rack/PhStrip Experiment/MgOBeaker/PhZone 3\n"
+                      "wait 1.5\n");
+}
+
 TEST_F(SchoolExperimentSessionTest, TheEngineCycleIsPausedSpedUpAndSteppedThroughItsFourStrokes) {
     Publish("EngineCycle");
     std::string script = OpenFromRoadMapBy("فیزیک", "موتور چهارزمانه", ToTheEndOfPhysics()) +

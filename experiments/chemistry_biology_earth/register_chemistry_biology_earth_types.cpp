@@ -33,6 +33,16 @@
 #include "experiments/chemistry_biology_earth/water_level_controller.h"
 #include "experiments/chemistry_biology_earth/water_protist_controller.h"
 
+#include "experiments/chemistry_biology_earth/carbon_controller.h"
+
+#include "experiments/chemistry_biology_earth/metal_reactivity_controller.h"
+
+#include "experiments/chemistry_biology_earth/molecule_builder.h"
+
+#include "experiments/chemistry_biology_earth/oxid_reactivity_controller.h"
+
+#include "experiments/chemistry_biology_earth/ph_paper.h"
+
 namespace lab::chemistry_biology_earth {
 
 void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
@@ -113,6 +123,20 @@ void RegisterChemistryBiologyEarthTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<HubbleTelescope>("HubbleTelescope");
     registry.RegisterModel<PlanetsDescription>("PlanetsDescription");
     registry.RegisterComponent<SolarSystemDescriptionPanel>("SolarSystemDescriptionPanel");
+    // Carbon compounds: the hydrocarbon builder and its hydrogen molecule, and the carbon joining.
+    registry.RegisterComponent<MoleculeBuilder>("MoleculeBuilder");
+    registry.RegisterComponent<DraggableAddMolecule>("DraggableAddMolecule");
+    registry.RegisterComponent<NinthGrade::CollisionSequenceAnimator>(
+        "Experiments.NinthGrade.CollisionSequenceAnimator");
+    registry.RegisterComponent<NinthGrade::CarbonController>("Experiments.NinthGrade.CarbonController");
+    // Metals and metal oxides in water, and the pH paper.
+    registry.RegisterComponent<PowderPlateAutoPour>("PowderPlateAutoPour");
+    registry.RegisterModel<NinthGrade::MetalData>("Experiments.NinthGrade.MetalData");
+    registry.RegisterComponent<NinthGrade::MetalReactivityController>(
+        "Experiments.NinthGrade.MetalReactivityController");
+    registry.RegisterComponent<OxidReactivityController>("OxidReactivityController");
+    registry.RegisterComponent<PhPaper>("PhPaper");
+    registry.RegisterComponent<PhPaperDetector>("PhPaperDetector");
 }
 
 }  // namespace lab::chemistry_biology_earth

@@ -54,7 +54,8 @@ start_standin() {
   local bundle
   for bundle in GasLawsPiston GasSolubility Pulleys WorkExperiment PowerExperiment FrictionEnergy Heat \
     BalloonGas Electroscopes MembraneLayers LiquidAirDistillation EngineCycle Circuits RodLessons Pressure \
-    BalanceWeight Solubility Optics PolarMolecules EarthScience Anatomy Combustion MicroscopeSlides ShowcaseModels; do
+    BalanceWeight Solubility Optics PolarMolecules EarthScience Anatomy Combustion MicroscopeSlides ShowcaseModels \
+    CarbonCompounds Reactivity; do
     "$build/standin/lab-pack-content" --data "$standin_work/standin" "content/$bundle" > /dev/null
   done
 
